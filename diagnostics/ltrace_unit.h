@@ -1,0 +1,107 @@
+// The trace messenger M and the trace window: the program's only log.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/platform.h"
+
+// One value of a trace line: text, whole number, real number or truth value.
+class TTraceValue {
+ public:
+  TTraceValue() = default;  // a value not given: empty text
+  TTraceValue(const std::string& s) : FText(s) {}
+  TTraceValue(std::string_view s) : FText(s) {}
+  TTraceValue(const char* s) : FText(s ? s : "") {}
+  TTraceValue(char c) : FText(1, c) {}
+  TTraceValue(bool b) : FText(b ? "True" : "False") {}
+  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                             !std::is_same_v<T, char>,
+                                         int> = 0>
+  TTraceValue(T v) : FText(std::to_string(v)) {}
+  template <typename T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
+  TTraceValue(T v) : FText(FormatReal(static_cast<double>(v))) {}
+
+  const std::string& Text() const { return FText; }
+  // General format, up to 15 significant digits, the user's decimal separator.
+  static std::string FormatReal(double v);
+
+ private:
+  std::string FText;
+};
+
+class TTrace_Form;
+
+class TMessenger {
+ public:
+  // Joins the values: the first as it is, each later non-empty one after a single space.
+  static std::string BuildLine(const std::vector<TTraceValue>& values);
+
+  template <typename... Ts>
+  void Mess(const Ts&... values) {
+    static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 9, "one to nine values");
+    MessLine(BuildLine({TTraceValue(values)...}));
+  }
+  // Each string of the list as its own line.
+  void Mess(const std::vector<std::string>& lines);
+  void Mess(plat::TPoint p);
+
+  template <typename... Ts>
+  void Warning(const Ts&... values) {
+    static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 9, "one to nine values");
+    WarningLine(BuildLine({TTraceValue(values)...}));
+  }
+  template <typename... Ts>
+  void Error(const Ts&... values) {
+    static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 9, "one to nine values");
+    ErrorLine(BuildLine({TTraceValue(values)...}));
+  }
+  template <typename... Ts>
+  void Suivi(int32_t channel, const Ts&... values) {
+    static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 9, "one to nine values");
+    SuiviLine(channel, BuildLine({TTraceValue(values)...}));
+  }
+  void SuiviSetColor(int32_t channel, plat::TColor color);
+  plat::TColor SuiviGetColor(int32_t channel);
+  void Refresh();
+  // Writes the whole log to "./trace.txt", CR LF line ends; a file that cannot be written is skipped.
+  void Save();
+
+  // Appends one built line: to the window when it exists, and to standard output when one is open.
+  void MessLine(const std::string& line);
+  void WarningLine(const std::string& line);
+  void ErrorLine(const std::string& line);
+  void SuiviLine(int32_t channel, const std::string& line);
+};
+
+// The messenger, created before any window.
+extern TMessenger M;
+
+inline constexpr const char* CONST_TRACE_FILENAME = "./trace.txt";
+
+// The trace window: ten follow-up labels, a "clear" button and the log memo.
+class TTrace_Form {
+ public:
+  TTrace_Form();
+  ~TTrace_Form();
+  TTrace_Form(const TTrace_Form&) = delete;
+  TTrace_Form& operator=(const TTrace_Form&) = delete;
+
+  plat::IForm& Form() { return *FForm; }
+  plat::IMemo& Trace_Memo() { return *FMemo; }
+  // Channel label n, 1 to 10.
+  plat::ILabel& Label(int32_t n) { return *FLabels.at(static_cast<size_t>(n - 1)); }
+  plat::IButton& Button1() { return *FButton1; }
+
+ private:
+  std::unique_ptr<plat::IForm> FForm;
+  std::vector<std::unique_ptr<plat::ILabel>> FLabels;
+  std::unique_ptr<plat::IButton> FButton1;
+  std::unique_ptr<plat::IMemo> FMemo;
+};
+
+// The trace window while it exists; nullptr before it is created and after it is destroyed.
+extern TTrace_Form* Trace_Form;

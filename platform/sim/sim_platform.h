@@ -1,0 +1,247 @@
+// The deterministic simulated platform: virtual time, a desktop of windows with pixels and key logs,
+// a simulated cursor, clipboard and hot keys, and headless controls. Tests (and the in-process
+// practice client) drive it; it holds no logic of the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sim {
+
+using plat::CursorHandle;
+using plat::TBitmap;
+using plat::TColor;
+using plat::TPoint;
+using plat::TRect;
+using plat::WindowHandle;
+
+// One message a window received through SendKeyMessage.
+struct KeyEvent {
+  uint64_t Time;
+  uint32_t Message;
+  uint64_t WParam;
+  int64_t LParam;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// One button transition injected with MouseEvent.
+struct MouseEventRecord {
+  uint64_t Time;
+  uint32_t Flags;
+  TPoint Position;
+  WindowHandle Window;  // the top-level window under the cursor, 0 for the desktop
+};
+
+// A rectangle of a window's client area over which the cursor takes a given shape.
+struct CursorRegion {
+  TRect ClientRect;
+  CursorHandle Cursor;
+};
+
+// Colour of a cursor pixel that lets what is under it show through.
+constexpr TColor kTransparent = 0xFF000000;
+
+struct SimWindow {
+  WindowHandle Handle = 0;
+  std::string Title;
+  TRect WindowRect;          // outer rectangle on the screen
+  TPoint ClientOffset{0, 0};  // client top-left relative to WindowRect's top-left
+  TBitmap Client;            // the client area's pixels; its size is the client size
+  bool Alive = true;
+  bool Visible = true;
+  std::vector<KeyEvent> KeyLog;
+  std::vector<CursorRegion> CursorRegions;  // later entries win
+  // Called synchronously for every key message, after it was logged.
+  std::function<void(const KeyEvent&)> OnKey;
+  // Called for every mouse transition made while the cursor is over this window (client point).
+  std::function<void(uint32_t flags, TPoint client)> OnMouse;
+  // Forms created through the toolkit route their hot keys and close requests here.
+  std::function<void(int32_t id)> OnHotKey;
+};
+
+class SimPlatform;
+
+class SimTimer final : public plat::ITimer {
+ public:
+  SimTimer(SimPlatform& owner, uint64_t order);
+  ~SimTimer() override;
+  void SetInterval(uint32_t ms) override;
+  uint32_t Interval() const override { return FInterval; }
+  void SetEnabled(bool enabled) override;
+  bool Enabled() const override { return FEnabled; }
+  void SetOnTimer(std::function<void()> onTimer) override { FOnTimer = std::move(onTimer); }
+
+ private:
+  friend class SimPlatform;
+  SimPlatform& FOwner;
+  uint64_t FOrder;
+  uint32_t FInterval = 1000;
+  bool FEnabled = false;
+  uint64_t FDue = 0;
+  std::function<void()> FOnTimer;
+};
+
+class SimToolkit;
+
+class SimPlatform final : public plat::IPlatform,
+                          private plat::IClock,
+                          private plat::IWindows,
+                          private plat::IMouse,
+                          private plat::IClipboard,
+                          private plat::IScreen,
+                          private plat::ISystem {
+ public:
+  explicit SimPlatform(uint64_t seed = 1);
+  ~SimPlatform() override;
+
+  plat::IClock& Clock() override { return *this; }
+  plat::IWindows& Windows() override { return *this; }
+  plat::IMouse& Mouse() override { return *this; }
+  plat::IClipboard& Clipboard() override { return *this; }
+  plat::IScreen& Screen() override { return *this; }
+  plat::ISystem& System() override { return *this; }
+  plat::IToolkit& Toolkit() override;
+
+  // --- Driving virtual time -------------------------------------------------------------------
+  // Current virtual time in ms.
+  uint64_t Now() const { return FNow; }
+  // Fires due timers in due-time order (ties: creation order) until virtual time reaches
+  // Now() + ms; time jumps from deadline to deadline.
+  void RunFor(uint64_t ms);
+  // Delivers datagrams that arrived on the sockets; RunFor does it before every timer.
+  void PumpNetwork();
+
+  // --- The desktop ------------------------------------------------------------------------------
+  // A new top-level window on top of the z-order, with a frame around its client area.
+  WindowHandle CreateWindow(const std::string& title, TRect clientOnScreen);
+  // The window's state, or nullptr for an unknown handle.
+  SimWindow* Window(WindowHandle w);
+  const SimWindow* Window(WindowHandle w) const;
+  // Closes the window: it leaves the desktop, its handle dies.
+  void CloseWindow(WindowHandle w);
+  // Moves a window to the top of the z-order.
+  void BringToTop(WindowHandle w);
+  // Moves the window so that its client area's top-left is at the screen point; same size.
+  void MoveClientTo(WindowHandle w, TPoint screen);
+  // Resizes the client area; the pixels become black.
+  void ResizeClient(WindowHandle w, int32_t width, int32_t height);
+  // The window's client area was repainted: lines drawn on the screen over it are gone.
+  void Repainted(WindowHandle w);
+  // Top-level windows front to back (alive only).
+  const std::vector<WindowHandle>& ZOrder() const { return FZOrder; }
+  void SetScreenSize(int32_t width, int32_t height);
+  void SetDesktopColor(TColor c) { FDesktopColor = c; }
+
+  // --- Cursor and mouse -------------------------------------------------------------------------
+  // The cursor shown over the desktop and over windows without a matching region.
+  CursorHandle DefaultCursor() const { return 1; }
+  // Registers a cursor image (32 x 32 at most, kTransparent where the cursor is see-through).
+  CursorHandle AddCursorImage(const TBitmap& image, TPoint hotSpot = {0, 0});
+  const std::vector<MouseEventRecord>& MouseLog() const { return FMouseLog; }
+  // The cursor positions set so far, with their times.
+  const std::vector<std::pair<uint64_t, TPoint>>& CursorMoves() const { return FCursorMoves; }
+
+  // --- Hot keys, clipboard, randomness, locale ---------------------------------------------------
+  // Simulates the user pressing a key anywhere: a registered hot key reaches its form.
+  bool InjectHotKey(uint32_t virtualKey, uint32_t modifiers = 0);
+  void SetDecimalSeparator(char c) { FDecimalSeparator = c; }
+  // Lines drawn on the screen so far (target 0) and on windows: target, from, to, colour, width.
+  struct DrawnLine {
+    WindowHandle Target;
+    TPoint From, To;
+    TColor Color;
+    int32_t Width;
+  };
+  const std::vector<DrawnLine>& DrawnLines() const { return FDrawnLines; }
+
+  // Allocates a handle for a toolkit control (shared numbering with windows).
+  WindowHandle NewHandle() { return FNextHandle++; }
+
+ private:
+  friend class SimTimer;
+  // IClock
+  uint64_t TickCount64() override { return FNow; }
+  void Sleep(uint32_t ms) override { FNow += ms; }
+  std::unique_ptr<plat::ITimer> CreateTimer() override;
+  // IWindows
+  void EnumWindows(const std::function<bool(WindowHandle)>& cb) override;
+  std::string WindowTitle(WindowHandle w, int maxChars) override;
+  bool IsWindow(WindowHandle w) override;
+  WindowHandle GetForegroundWindow() override { return IsWindow(FForeground) ? FForeground : 0; }
+  bool SetForegroundWindow(WindowHandle w) override;
+  WindowHandle GetFocus() override { return IsWindow(FFocus) ? FFocus : 0; }
+  bool SetFocus(WindowHandle w) override;
+  TRect GetClientRect(WindowHandle w) override;
+  TRect GetWindowRect(WindowHandle w) override;
+  TPoint ClientToScreen(WindowHandle w, TPoint p) override;
+  TPoint ScreenToClient(WindowHandle w, TPoint p) override;
+  WindowHandle WindowFromPoint(TPoint p) override;
+  void SendKeyMessage(WindowHandle w, uint32_t message, uint64_t wParam, int64_t lParam) override;
+  bool RegisterHotKey(WindowHandle form, int32_t id, uint32_t modifiers, uint32_t virtualKey) override;
+  // IMouse
+  TPoint GetCursorPos() override { return FCursor; }
+  bool SetCursorPos(TPoint p) override;
+  void MouseEvent(uint32_t flags) override;
+  CursorHandle CurrentCursor() override;
+  void DrawCursor(CursorHandle cursor, TBitmap& bmp) override;
+  TPoint CursorHotSpot(CursorHandle cursor) override;
+  // IClipboard
+  bool SetText(const std::string& text) override { FClipboard = text; return true; }
+  std::string GetText() override { return FClipboard; }
+  // IScreen
+  TPoint ScreenSize() override { return FScreenSize; }
+  void CopyScreen(const TRect& r, TBitmap& dst) override;
+  void DrawLine(WindowHandle target, TPoint from, TPoint to, TColor color, int32_t penWidth) override;
+  // ISystem
+  int32_t Random(int32_t n) override;
+  void Randomize(uint64_t seed) override { FRandom.seed(seed); }
+  char DecimalSeparator() override { return FDecimalSeparator; }
+  std::vector<std::string> FindFiles(const std::string& folder, const std::string& fileName) override;
+  std::unique_ptr<plat::IUdpSocket> CreateUdpSocket() override;
+
+  TColor ScreenPixel(TPoint p) const;
+  SimTimer* NextDueTimer(uint64_t limit);
+
+  uint64_t FNow = 0;
+  uint64_t FNextTimerOrder = 0;
+  std::vector<SimTimer*> FTimers;
+  WindowHandle FNextHandle = 0x1000;
+  std::map<WindowHandle, SimWindow> FWindows;
+  std::vector<WindowHandle> FZOrder;
+  WindowHandle FForeground = 0;
+  WindowHandle FFocus = 0;
+  TPoint FScreenSize{1600, 1200};
+  TColor FDesktopColor = plat::RGBColor(0, 64, 128);
+  TBitmap FScreenOverlay;  // lines drawn on the screen; kTransparent where nothing was drawn
+  std::vector<DrawnLine> FDrawnLines;
+  TPoint FCursor{0, 0};
+  std::vector<std::pair<uint64_t, TPoint>> FCursorMoves;
+  std::vector<MouseEventRecord> FMouseLog;
+  struct CursorImage {
+    TBitmap Image;
+    TPoint HotSpot;
+  };
+  std::map<CursorHandle, CursorImage> FCursors;
+  struct HotKey {
+    WindowHandle Form;
+    int32_t Id;
+    uint32_t Modifiers;
+    uint32_t Key;
+  };
+  std::vector<HotKey> FHotKeys;
+  std::string FClipboard;
+  std::mt19937_64 FRandom;
+  char FDecimalSeparator = ',';
+  std::unique_ptr<SimToolkit> FToolkit;
+  friend class SimUdpSocket;
+  std::vector<class SimUdpSocket*> FSockets;
+};
+
+}  // namespace sim

@@ -1,0 +1,188 @@
+// The windowing toolkit of the two windows: forms and their controls. The creator of a control owns
+// it (unique_ptr) and must destroy children before their parent. Coordinates of a control are in
+// its parent's client area. Texts are UTF-8; the backends convert at the boundary.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/platform_types.h"
+
+namespace plat {
+
+class IControl {
+ public:
+  virtual ~IControl() = default;
+  // The native handle (a window handle for forms); unique per control.
+  virtual WindowHandle Handle() const = 0;
+  // Position and size in the parent's client area.
+  virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+  virtual TRect Bounds() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool Visible() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool Enabled() const = 0;
+  // Caption of forms, labels, buttons, check boxes, panels and group boxes; text of edits.
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual std::string Caption() const = 0;
+  // Background of panels and forms, bar of progress bars; clDefault gives the normal colour.
+  virtual void SetColor(TColor color) = 0;
+  virtual TColor Color() const = 0;
+  // Text colour of labels and buttons.
+  virtual void SetFontColor(TColor color) = 0;
+  virtual TColor FontColor() const = 0;
+  // Character height in pixels and weight.
+  virtual void SetFont(int32_t heightPixels, bool bold) = 0;
+  // Repaints at once instead of at the next idle moment.
+  virtual void Repaint() = 0;
+};
+
+class IButton : public IControl {
+ public:
+  virtual void SetOnClick(std::function<void()> onClick) = 0;
+  // Acts as a user's click: calls the click event.
+  virtual void Click() = 0;
+};
+
+class ILabel : public IControl {};
+
+// A container with a colour and an optional caption (panels, group boxes, tab pages).
+class IPanel : public IControl {};
+
+class IEdit : public IControl {
+ public:
+  // Called after the user or the program changed the text.
+  virtual void SetOnChange(std::function<void()> onChange) = 0;
+};
+
+class ICheckBox : public IControl {
+ public:
+  virtual void SetChecked(bool checked) = 0;
+  virtual bool Checked() const = 0;
+  virtual void SetOnClick(std::function<void()> onClick) = 0;
+  // Acts as a user's click: toggles and calls the click event.
+  virtual void Click() = 0;
+};
+
+class IUpDown : public IControl {
+ public:
+  virtual void SetRange(int32_t min, int32_t max) = 0;
+  virtual int32_t Min() const = 0;
+  virtual int32_t Max() const = 0;
+  // Sets the position (clamped to the range) and the associated edit's text; no event.
+  virtual void SetPosition(int32_t position) = 0;
+  virtual int32_t Position() const = 0;
+  // The edit that shows the position.
+  virtual void SetAssociate(IEdit* edit) = 0;
+  // Before a step is applied: allowChange may be cleared; Position() still shows the old value.
+  virtual void SetOnChanging(std::function<void(bool& allowChange)> onChanging) = 0;
+  // After a step was applied: up is true for the up arrow.
+  virtual void SetOnClick(std::function<void(bool up)> onClick) = 0;
+  // Acts as a user's click on an arrow: OnChanging, then the step, then OnClick.
+  virtual void ClickArrow(bool up) = 0;
+};
+
+class IComboBox : public IControl {
+ public:
+  virtual void SetItems(const std::vector<std::string>& items) = 0;
+  virtual std::vector<std::string> Items() const = 0;
+  // -1 selects nothing.
+  virtual void SetItemIndex(int32_t index) = 0;
+  virtual int32_t ItemIndex() const = 0;
+  // Called after the user chose another item.
+  virtual void SetOnChange(std::function<void()> onChange) = 0;
+  // Acts as a user's choice: selects and calls the change event.
+  virtual void Choose(int32_t index) = 0;
+};
+
+class IProgressBar : public IControl {
+ public:
+  virtual void SetMax(int32_t max) = 0;
+  virtual int32_t Max() const = 0;
+  virtual void SetPosition(int32_t position) = 0;
+  virtual int32_t Position() const = 0;
+};
+
+// A multi-line text box; one entry per line.
+class IMemo : public IControl {
+ public:
+  virtual void AddLine(const std::string& line) = 0;
+  virtual void Clear() = 0;
+  virtual int32_t LineCount() const = 0;
+  // The lines, first to last.
+  virtual std::vector<std::string> Lines() const = 0;
+};
+
+class IPageControl : public IControl {
+ public:
+  // Adds a tab with its page; the page is owned by the page control.
+  virtual IPanel& AddPage(const std::string& caption) = 0;
+  virtual int32_t PageCount() const = 0;
+  virtual std::string PageCaption(int32_t index) const = 0;
+  virtual void SetActivePageIndex(int32_t index) = 0;
+  virtual int32_t ActivePageIndex() const = 0;
+  // Called after the user chose another tab.
+  virtual void SetOnChange(std::function<void()> onChange) = 0;
+};
+
+enum class TMouseButton { Left, Right, Middle };
+
+// A surface that shows a picture the program draws, and reports the mouse over it.
+class IPaintBox : public IControl {
+ public:
+  // Shows a copy of the picture, scaled to none: its top-left at the control's top-left.
+  virtual void SetPicture(const TBitmap& picture) = 0;
+  virtual const TBitmap& Picture() const = 0;
+  virtual void SetOnMouseDown(std::function<void(TMouseButton, bool shift, TPoint)> onDown) = 0;
+  virtual void SetOnMouseMove(std::function<void(TPoint)> onMove) = 0;
+  // delta > 0 away from the user.
+  virtual void SetOnMouseWheel(std::function<void(int32_t delta, TPoint)> onWheel) = 0;
+};
+
+class IForm : public IControl {
+ public:
+  virtual void SetClientSize(int32_t width, int32_t height) = 0;
+  virtual TPoint ClientSize() const = 0;
+  // Outer size, frame included, as placing the window on the screen needs it.
+  virtual TPoint OuterSize() const = 0;
+  // Moves the form's outer top-left corner to a screen point.
+  virtual void SetPosition(int32_t left, int32_t top) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // The user asked to close the form. onClose decides: true lets the form close (a main form
+  // then ends the event loop), false keeps it open (it may hide itself).
+  virtual void SetOnClose(std::function<bool()> onClose) = 0;
+  // Acts as the user's close button.
+  virtual void Close() = 0;
+  // The hot key registered for this form was pressed.
+  virtual void SetOnHotKey(std::function<void(int32_t id)> onHotKey) = 0;
+};
+
+class IToolkit {
+ public:
+  virtual ~IToolkit() = default;
+  virtual std::unique_ptr<IForm> CreateForm() = 0;
+  virtual std::unique_ptr<IButton> CreateButton(IControl& parent) = 0;
+  virtual std::unique_ptr<ILabel> CreateLabel(IControl& parent) = 0;
+  virtual std::unique_ptr<IPanel> CreatePanel(IControl& parent) = 0;
+  // A framed container with its caption on the frame.
+  virtual std::unique_ptr<IPanel> CreateGroupBox(IControl& parent) = 0;
+  virtual std::unique_ptr<IEdit> CreateEdit(IControl& parent) = 0;
+  virtual std::unique_ptr<ICheckBox> CreateCheckBox(IControl& parent) = 0;
+  virtual std::unique_ptr<IUpDown> CreateUpDown(IControl& parent) = 0;
+  virtual std::unique_ptr<IComboBox> CreateComboBox(IControl& parent) = 0;
+  virtual std::unique_ptr<IProgressBar> CreateProgressBar(IControl& parent) = 0;
+  virtual std::unique_ptr<IMemo> CreateMemo(IControl& parent) = 0;
+  virtual std::unique_ptr<IPageControl> CreatePageControl(IControl& parent) = 0;
+  virtual std::unique_ptr<IPaintBox> CreatePaintBox(IControl& parent) = 0;
+  // Runs the event loop until mainForm closes.
+  virtual void Run(IForm& mainForm) = 0;
+  // Handles the events already waiting, then returns.
+  virtual void ProcessMessages() = 0;
+};
+
+}  // namespace plat
