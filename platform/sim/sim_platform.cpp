@@ -1,0 +1,339 @@
+#include "platform/sim/sim_platform.h"
+
+#include <algorithm>
+
+#include "platform/sim/sim_toolkit.h"
+#include "platform/sim/sim_udp.h"
+
+namespace sim {
+
+namespace {
+// A frame like an ordinary captioned window: borders and a title bar around the client area.
+constexpr int32_t kBorder = 4;
+constexpr int32_t kTitleBar = 26;
+const TColor kFrameColor = plat::RGBColor(192, 192, 192);
+}  // namespace
+
+// --- Timers ---------------------------------------------------------------------------------------
+
+SimTimer::SimTimer(SimPlatform& owner, uint64_t order) : FOwner(owner), FOrder(order) {
+  FOwner.FTimers.push_back(this);
+}
+
+SimTimer::~SimTimer() {
+  auto& v = FOwner.FTimers;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void SimTimer::SetInterval(uint32_t ms) {
+  FInterval = ms;
+  if (FEnabled) FDue = FOwner.FNow + FInterval;
+}
+
+void SimTimer::SetEnabled(bool enabled) {
+  if (enabled && !FEnabled) FDue = FOwner.FNow + FInterval;
+  FEnabled = enabled;
+}
+
+SimPlatform::SimPlatform(uint64_t seed) : FRandom(seed), FToolkit(std::make_unique<SimToolkit>(*this)) {
+  FScreenOverlay.SetSize(FScreenSize.X, FScreenSize.Y, kTransparent);
+  TBitmap arrow(32, 32, kTransparent);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x <= y / 2; ++x) arrow.SetPixel(x, y, plat::RGBColor(255, 255, 255));
+  FCursors[DefaultCursor()] = CursorImage{arrow, {0, 0}};
+}
+
+SimPlatform::~SimPlatform() = default;
+
+plat::IToolkit& SimPlatform::Toolkit() { return *FToolkit; }
+
+std::unique_ptr<plat::ITimer> SimPlatform::CreateTimer() {
+  return std::make_unique<SimTimer>(*this, FNextTimerOrder++);
+}
+
+SimTimer* SimPlatform::NextDueTimer(uint64_t limit) {
+  SimTimer* best = nullptr;
+  for (SimTimer* t : FTimers) {
+    if (!t->FEnabled || t->FInterval == 0 || t->FDue > limit) continue;
+    if (!best || t->FDue < best->FDue || (t->FDue == best->FDue && t->FOrder < best->FOrder)) best = t;
+  }
+  return best;
+}
+
+void SimPlatform::RunFor(uint64_t ms) {
+  const uint64_t end = FNow + ms;
+  PumpNetwork();
+  while (SimTimer* t = NextDueTimer(end)) {
+    // A handler that slept past a deadline makes the timer late, never early or doubled.
+    FNow = std::max(FNow, t->FDue);
+    t->FDue = FNow + t->FInterval;
+    if (t->FOnTimer) {
+      auto handler = t->FOnTimer;  // the handler may destroy or reprogram its timer
+      handler();
+    }
+    PumpNetwork();
+  }
+  FNow = std::max(FNow, end);
+}
+
+void SimPlatform::PumpNetwork() {
+  // Copy: a receive handler may create or destroy sockets.
+  const std::vector<SimUdpSocket*> sockets = FSockets;
+  for (SimUdpSocket* s : sockets)
+    if (std::find(FSockets.begin(), FSockets.end(), s) != FSockets.end()) s->Poll();
+}
+
+// --- Desktop --------------------------------------------------------------------------------------
+
+WindowHandle SimPlatform::CreateWindow(const std::string& title, TRect clientOnScreen) {
+  SimWindow w;
+  w.Handle = NewHandle();
+  w.Title = title;
+  w.WindowRect = TRect{clientOnScreen.Left - kBorder, clientOnScreen.Top - kTitleBar,
+                       clientOnScreen.Right + kBorder, clientOnScreen.Bottom + kBorder};
+  w.ClientOffset = TPoint{kBorder, kTitleBar};
+  w.Client.SetSize(clientOnScreen.Width(), clientOnScreen.Height(), 0);
+  const WindowHandle h = w.Handle;
+  FWindows.emplace(h, std::move(w));
+  FZOrder.insert(FZOrder.begin(), h);
+  return h;
+}
+
+SimWindow* SimPlatform::Window(WindowHandle w) {
+  auto it = FWindows.find(w);
+  return it == FWindows.end() || !it->second.Alive ? nullptr : &it->second;
+}
+
+const SimWindow* SimPlatform::Window(WindowHandle w) const {
+  auto it = FWindows.find(w);
+  return it == FWindows.end() || !it->second.Alive ? nullptr : &it->second;
+}
+
+void SimPlatform::CloseWindow(WindowHandle w) {
+  SimWindow* win = Window(w);
+  if (!win) return;
+  win->Alive = false;
+  win->OnKey = nullptr;
+  win->OnMouse = nullptr;
+  win->OnHotKey = nullptr;
+  FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), w), FZOrder.end());
+  if (FForeground == w) FForeground = FZOrder.empty() ? 0 : FZOrder.front();
+  if (FFocus == w) FFocus = 0;
+}
+
+void SimPlatform::BringToTop(WindowHandle w) {
+  if (!Window(w)) return;
+  FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), w), FZOrder.end());
+  FZOrder.insert(FZOrder.begin(), w);
+}
+
+void SimPlatform::MoveClientTo(WindowHandle w, TPoint screen) {
+  SimWindow* win = Window(w);
+  if (!win) return;
+  const int32_t width = win->WindowRect.Width(), height = win->WindowRect.Height();
+  win->WindowRect.Left = screen.X - win->ClientOffset.X;
+  win->WindowRect.Top = screen.Y - win->ClientOffset.Y;
+  win->WindowRect.Right = win->WindowRect.Left + width;
+  win->WindowRect.Bottom = win->WindowRect.Top + height;
+}
+
+void SimPlatform::ResizeClient(WindowHandle w, int32_t width, int32_t height) {
+  SimWindow* win = Window(w);
+  if (!win) return;
+  win->Client.SetSize(width, height, 0);
+  win->WindowRect.Right = win->WindowRect.Left + win->ClientOffset.X + width + kBorder;
+  win->WindowRect.Bottom = win->WindowRect.Top + win->ClientOffset.Y + height + kBorder;
+}
+
+void SimPlatform::Repainted(WindowHandle w) {
+  const SimWindow* win = Window(w);
+  if (!win) return;
+  FScreenOverlay.FillRect(win->WindowRect, kTransparent);
+}
+
+void SimPlatform::SetScreenSize(int32_t width, int32_t height) {
+  FScreenSize = TPoint{width, height};
+  FScreenOverlay.SetSize(width, height, kTransparent);
+}
+
+void SimPlatform::EnumWindows(const std::function<bool(WindowHandle)>& cb) {
+  const std::vector<WindowHandle> order = FZOrder;  // the callback may change the desktop
+  for (WindowHandle w : order)
+    if (Window(w) && !cb(w)) break;
+}
+
+std::string SimPlatform::WindowTitle(WindowHandle w, int maxChars) {
+  const SimWindow* win = Window(w);
+  if (!win || maxChars <= 0) return "";
+  return win->Title.substr(0, static_cast<size_t>(maxChars));
+}
+
+bool SimPlatform::IsWindow(WindowHandle w) { return Window(w) != nullptr || FToolkit->IsControl(w); }
+
+bool SimPlatform::SetForegroundWindow(WindowHandle w) {
+  if (!Window(w)) return false;
+  FForeground = w;
+  BringToTop(w);
+  return true;
+}
+
+bool SimPlatform::SetFocus(WindowHandle w) {
+  if (!IsWindow(w)) return false;
+  FFocus = w;
+  return true;
+}
+
+TRect SimPlatform::GetClientRect(WindowHandle w) {
+  const SimWindow* win = Window(w);
+  if (!win) return TRect{};
+  return TRect{0, 0, win->Client.Width(), win->Client.Height()};
+}
+
+TRect SimPlatform::GetWindowRect(WindowHandle w) {
+  const SimWindow* win = Window(w);
+  return win ? win->WindowRect : TRect{};
+}
+
+TPoint SimPlatform::ClientToScreen(WindowHandle w, TPoint p) {
+  const SimWindow* win = Window(w);
+  if (!win) return p;
+  return TPoint{p.X + win->WindowRect.Left + win->ClientOffset.X, p.Y + win->WindowRect.Top + win->ClientOffset.Y};
+}
+
+TPoint SimPlatform::ScreenToClient(WindowHandle w, TPoint p) {
+  const SimWindow* win = Window(w);
+  if (!win) return p;
+  return TPoint{p.X - win->WindowRect.Left - win->ClientOffset.X, p.Y - win->WindowRect.Top - win->ClientOffset.Y};
+}
+
+WindowHandle SimPlatform::WindowFromPoint(TPoint p) {
+  for (WindowHandle w : FZOrder) {
+    const SimWindow* win = Window(w);
+    if (win && win->Visible && win->WindowRect.Contains(p)) return w;
+  }
+  return 0;
+}
+
+void SimPlatform::SendKeyMessage(WindowHandle w, uint32_t message, uint64_t wParam, int64_t lParam) {
+  SimWindow* win = Window(w);
+  if (!win) return;
+  win->KeyLog.push_back(KeyEvent{FNow, message, wParam, lParam});
+  if (win->OnKey) {
+    auto handler = win->OnKey;
+    handler(win->KeyLog.back());
+  }
+}
+
+bool SimPlatform::RegisterHotKey(WindowHandle form, int32_t id, uint32_t modifiers, uint32_t virtualKey) {
+  for (const HotKey& h : FHotKeys)
+    if (h.Key == virtualKey && h.Modifiers == modifiers) return false;  // taken, as on the real system
+  FHotKeys.push_back(HotKey{form, id, modifiers, virtualKey});
+  return true;
+}
+
+bool SimPlatform::InjectHotKey(uint32_t virtualKey, uint32_t modifiers) {
+  for (const HotKey& h : FHotKeys) {
+    if (h.Key != virtualKey || h.Modifiers != modifiers) continue;
+    SimWindow* win = Window(h.Form);
+    if (!win || !win->OnHotKey) return false;
+    auto handler = win->OnHotKey;
+    handler(h.Id);
+    return true;
+  }
+  return false;
+}
+
+// --- Cursor and mouse -----------------------------------------------------------------------------
+
+bool SimPlatform::SetCursorPos(TPoint p) {
+  FCursor = TPoint{std::clamp(p.X, 0, FScreenSize.X - 1), std::clamp(p.Y, 0, FScreenSize.Y - 1)};
+  FCursorMoves.emplace_back(FNow, FCursor);
+  return true;
+}
+
+void SimPlatform::MouseEvent(uint32_t flags) {
+  const WindowHandle w = WindowFromPoint(FCursor);
+  FMouseLog.push_back(MouseEventRecord{FNow, flags, FCursor, w});
+  SimWindow* win = Window(w);
+  if (win && win->OnMouse) {
+    auto handler = win->OnMouse;
+    handler(flags, ScreenToClient(w, FCursor));
+  }
+}
+
+CursorHandle SimPlatform::AddCursorImage(const TBitmap& image, TPoint hotSpot) {
+  const CursorHandle h = FCursors.rbegin()->first + 1;
+  FCursors[h] = CursorImage{image, hotSpot};
+  return h;
+}
+
+CursorHandle SimPlatform::CurrentCursor() {
+  const WindowHandle w = WindowFromPoint(FCursor);
+  const SimWindow* win = Window(w);
+  if (!win) return DefaultCursor();
+  const TPoint client = ScreenToClient(w, FCursor);
+  for (auto it = win->CursorRegions.rbegin(); it != win->CursorRegions.rend(); ++it)
+    if (it->ClientRect.Contains(client)) return it->Cursor;
+  return DefaultCursor();
+}
+
+void SimPlatform::DrawCursor(CursorHandle cursor, TBitmap& bmp) {
+  auto it = FCursors.find(cursor);
+  if (it == FCursors.end()) return;
+  const TBitmap& img = it->second.Image;
+  for (int32_t y = 0; y < img.Height(); ++y)
+    for (int32_t x = 0; x < img.Width(); ++x)
+      if (img.Pixel(x, y) != kTransparent) bmp.SetPixel(x, y, img.Pixel(x, y));
+}
+
+TPoint SimPlatform::CursorHotSpot(CursorHandle cursor) {
+  auto it = FCursors.find(cursor);
+  return it == FCursors.end() ? TPoint{} : it->second.HotSpot;
+}
+
+// --- Screen ---------------------------------------------------------------------------------------
+
+TColor SimPlatform::ScreenPixel(TPoint p) const {
+  if (p.X < 0 || p.Y < 0 || p.X >= FScreenSize.X || p.Y >= FScreenSize.Y) return 0;
+  const TColor overlay = FScreenOverlay.Pixel(p.X, p.Y);
+  if (overlay != kTransparent) return overlay;
+  for (WindowHandle w : FZOrder) {
+    const SimWindow* win = Window(w);
+    if (!win || !win->Visible || !win->WindowRect.Contains(p)) continue;
+    const int32_t cx = p.X - win->WindowRect.Left - win->ClientOffset.X;
+    const int32_t cy = p.Y - win->WindowRect.Top - win->ClientOffset.Y;
+    if (cx >= 0 && cy >= 0 && cx < win->Client.Width() && cy < win->Client.Height()) return win->Client.Pixel(cx, cy);
+    return kFrameColor;
+  }
+  return FDesktopColor;
+}
+
+void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
+  dst.SetSize(r.Width(), r.Height());
+  for (int32_t y = 0; y < dst.Height(); ++y)
+    for (int32_t x = 0; x < dst.Width(); ++x) dst.SetPixel(x, y, ScreenPixel(TPoint{r.Left + x, r.Top + y}));
+}
+
+void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor color, int32_t penWidth) {
+  FDrawnLines.push_back(DrawnLine{target, from, to, color, penWidth});
+  if (target == 0) {
+    FScreenOverlay.DrawLine(from, to, color, penWidth);
+  } else if (SimWindow* win = Window(target)) {
+    win->Client.DrawLine(from, to, color, penWidth);
+  }
+}
+
+// --- System ---------------------------------------------------------------------------------------
+
+int32_t SimPlatform::Random(int32_t n) {
+  if (n <= 0) return 0;
+  return static_cast<int32_t>(FRandom() % static_cast<uint64_t>(n));
+}
+
+std::vector<std::string> SimPlatform::FindFiles(const std::string& folder, const std::string& fileName) {
+  return plat::FindFilesRecursive(folder, fileName);
+}
+
+std::unique_ptr<plat::IUdpSocket> SimPlatform::CreateUdpSocket() { return std::make_unique<SimUdpSocket>(*this); }
+
+}  // namespace sim

@@ -1,0 +1,116 @@
+// Headless controls for the sim platform: they keep their state for tests to read, and tests fire
+// their events through the same calls a user's action would make (Click, ClickArrow, Choose...).
+// Forms are windows of the simulated desktop, so they take part in focus, z-order and hot keys.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sim {
+
+class SimPlatform;
+// Gives a control's handle back when the control dies.
+void ReleaseControlHandle(SimPlatform& platform, plat::WindowHandle handle);
+
+template <class I>
+class SimControl : public I {
+ public:
+  SimControl(SimPlatform& platform, plat::WindowHandle handle) : FPlatform(platform), FHandle(handle) {}
+  ~SimControl() override { ReleaseControlHandle(FPlatform, FHandle); }
+  SimControl(const SimControl&) = delete;
+  SimControl& operator=(const SimControl&) = delete;
+  plat::WindowHandle Handle() const override { return FHandle; }
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override {
+    FBounds = plat::RectFromBounds(left, top, width, height);
+  }
+  plat::TRect Bounds() const override { return FBounds; }
+  void SetVisible(bool visible) override { FVisible = visible; }
+  bool Visible() const override { return FVisible; }
+  void SetEnabled(bool enabled) override { FEnabled = enabled; }
+  bool Enabled() const override { return FEnabled; }
+  void SetCaption(const std::string& caption) override { FCaption = caption; }
+  std::string Caption() const override { return FCaption; }
+  void SetColor(plat::TColor color) override { FColor = color; }
+  plat::TColor Color() const override { return FColor; }
+  void SetFontColor(plat::TColor color) override { FFontColor = color; }
+  plat::TColor FontColor() const override { return FFontColor; }
+  void SetFont(int32_t heightPixels, bool bold) override {
+    FFontHeight = heightPixels;
+    FBold = bold;
+  }
+  void Repaint() override { ++FRepaints; }
+  // Test view: how often Repaint was asked for, and the font.
+  int32_t RepaintCount() const { return FRepaints; }
+  int32_t FontHeight() const { return FFontHeight; }
+  bool Bold() const { return FBold; }
+
+ protected:
+  SimPlatform& FPlatform;
+  plat::WindowHandle FHandle;
+  plat::TRect FBounds;
+  bool FVisible = true;
+  bool FEnabled = true;
+  std::string FCaption;
+  plat::TColor FColor = plat::clDefault;
+  plat::TColor FFontColor = 0;
+  int32_t FFontHeight = 0;
+  bool FBold = false;
+  int32_t FRepaints = 0;
+};
+
+class SimToolkit final : public plat::IToolkit {
+ public:
+  explicit SimToolkit(SimPlatform& platform) : FPlatform(platform) {}
+  std::unique_ptr<plat::IForm> CreateForm() override;
+  std::unique_ptr<plat::IButton> CreateButton(plat::IControl& parent) override;
+  std::unique_ptr<plat::ILabel> CreateLabel(plat::IControl& parent) override;
+  std::unique_ptr<plat::IPanel> CreatePanel(plat::IControl& parent) override;
+  std::unique_ptr<plat::IPanel> CreateGroupBox(plat::IControl& parent) override;
+  std::unique_ptr<plat::IEdit> CreateEdit(plat::IControl& parent) override;
+  std::unique_ptr<plat::ICheckBox> CreateCheckBox(plat::IControl& parent) override;
+  std::unique_ptr<plat::IUpDown> CreateUpDown(plat::IControl& parent) override;
+  std::unique_ptr<plat::IComboBox> CreateComboBox(plat::IControl& parent) override;
+  std::unique_ptr<plat::IProgressBar> CreateProgressBar(plat::IControl& parent) override;
+  std::unique_ptr<plat::IMemo> CreateMemo(plat::IControl& parent) override;
+  std::unique_ptr<plat::IPageControl> CreatePageControl(plat::IControl& parent) override;
+  std::unique_ptr<plat::IPaintBox> CreatePaintBox(plat::IControl& parent) override;
+  // Runs virtual time in 10 ms steps until the main form closes.
+  void Run(plat::IForm& mainForm) override;
+  void ProcessMessages() override {}
+
+  bool IsControl(plat::WindowHandle h) const { return FControls.count(h) != 0; }
+  // Control handles are released when a control dies.
+  plat::WindowHandle Register();
+  void Unregister(plat::WindowHandle h) { FControls.erase(h); }
+
+ private:
+  SimPlatform& FPlatform;
+  std::set<plat::WindowHandle> FControls;
+};
+
+// Controls whose test hooks go beyond the interface.
+class SimPaintBox final : public SimControl<plat::IPaintBox> {
+ public:
+  using SimControl::SimControl;
+  void SetPicture(const plat::TBitmap& picture) override { FPicture = picture; }
+  const plat::TBitmap& Picture() const override { return FPicture; }
+  void SetOnMouseDown(std::function<void(plat::TMouseButton, bool, plat::TPoint)> f) override { FOnDown = std::move(f); }
+  void SetOnMouseMove(std::function<void(plat::TPoint)> f) override { FOnMove = std::move(f); }
+  void SetOnMouseWheel(std::function<void(int32_t, plat::TPoint)> f) override { FOnWheel = std::move(f); }
+  void MouseDown(plat::TMouseButton b, bool shift, plat::TPoint p) { if (FOnDown) FOnDown(b, shift, p); }
+  void MouseMove(plat::TPoint p) { if (FOnMove) FOnMove(p); }
+  void MouseWheel(int32_t delta, plat::TPoint p) { if (FOnWheel) FOnWheel(delta, p); }
+
+ private:
+  plat::TBitmap FPicture;
+  std::function<void(plat::TMouseButton, bool, plat::TPoint)> FOnDown;
+  std::function<void(plat::TPoint)> FOnMove;
+  std::function<void(int32_t, plat::TPoint)> FOnWheel;
+};
+
+}  // namespace sim
