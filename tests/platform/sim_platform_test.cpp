@@ -1,10 +1,5 @@
 // The simulated platform is the ground every logic test stands on: if its time, desktop or input
 // model is wrong, every other test is wrong with it.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +8,7 @@
 
 #include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_toolkit.h"
+#include "support/loopback_peer.h"
 
 using plat::RGBColor;
 using plat::TBitmap;
@@ -300,35 +296,6 @@ TEST_F(SimPlatformTest, ControlsKeepStateAndFireTheirEvents) {
   EXPECT_EQ(combo->ItemIndex(), -1);
 }
 
-// A plain socket of this machine stands for the diagnostics server.
-class LoopbackPeer {
- public:
-  LoopbackPeer() {
-    fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    timeval tv{2, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
-  ~LoopbackPeer() { ::close(fd); }
-  std::string Receive(sockaddr_in& from) {
-    char buf[2048];
-    socklen_t len = sizeof from;
-    const ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-    return n < 0 ? std::string("<nothing>") : std::string(buf, static_cast<size_t>(n));
-  }
-  void SendTo(const sockaddr_in& to, const std::string& s) {
-    ::sendto(fd, s.data(), s.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  }
-  int fd;
-  uint16_t port;
-};
-
 TEST_F(SimPlatformTest, UdpSocketTalksOnlyToItsPeerAndDeliversFromTheRunLoop) {
   LoopbackPeer server, stranger;
   auto socket = plat::System().CreateUdpSocket();
@@ -336,13 +303,12 @@ TEST_F(SimPlatformTest, UdpSocketTalksOnlyToItsPeerAndDeliversFromTheRunLoop) {
   socket->SetOnReceive([&](const std::string& d) { received.push_back(d); });
   EXPECT_FALSE(socket->IsConnected());
   EXPECT_EQ(socket->Send("too early"), -1);
-  ASSERT_TRUE(socket->Connect("127.0.0.1", server.port));
+  ASSERT_TRUE(socket->Connect("127.0.0.1", server.Port()));
   EXPECT_EQ(socket->Send("DEBUG;Tarnix;DB;X"), 17);
-  sockaddr_in client{};
-  EXPECT_EQ(server.Receive(client), "DEBUG;Tarnix;DB;X");
+  EXPECT_EQ(server.Receive(), "DEBUG;Tarnix;DB;X");
 
-  server.SendTo(client, "id;reply");
-  stranger.SendTo(client, "not from the peer");
+  server.Reply("id;reply");
+  stranger.SendTo(server.LastSender(), "not from the peer");
   EXPECT_TRUE(received.empty());  // nothing is delivered outside the run loop
   sim.RunFor(1);
   EXPECT_EQ(received, std::vector<std::string>{"id;reply"});

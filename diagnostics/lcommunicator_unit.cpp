@@ -1,0 +1,206 @@
+#include "diagnostics/lcommunicator_unit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+
+#include "diagnostics/ltrace_unit.h"
+
+namespace {
+
+// Field n (from 1) of a ";"-separated line; "" past the last field.
+std::string FieldOf(const std::string& line, int n) {
+  size_t start = 0;
+  for (int i = 1; i < n; ++i) {
+    const size_t sep = line.find(';', start);
+    if (sep == std::string::npos) return "";
+    start = sep + 1;
+  }
+  const size_t end = line.find(';', start);
+  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The position just after the n-th ";", or npos.
+size_t AfterSeparator(const std::string& line, int n) {
+  size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    pos = line.find(';', pos);
+    if (pos == std::string::npos) return pos;
+    ++pos;
+  }
+  return pos;
+}
+
+bool ParseInt(const std::string& s, int32_t& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end && !s.empty();
+}
+
+}  // namespace
+
+TClientCommunicator::TClientCommunicator(plat::IUdpSocket& component, const std::string& ip, uint16_t port,
+                                         TCallback callback, const std::string& requestTimesFileName)
+    : FIP(ip),
+      FPort(port),
+      FComponent(component),
+      FOnReceiveCallback(std::move(callback)),
+      FRequestTimesFileName(requestTimesFileName) {
+  FComponent.SetOnReceive([this](const std::string& d) { OnRe(d); });
+  FComponent.SetOnCanSend([this] { OnCanS(); });
+  if (!FComponent.Connect(FIP, FPort)) M.Error("error on connection");
+  FConnexionTimer = plat::Clock().CreateTimer();
+  FConnexionTimer->SetInterval(1000);
+  FConnexionTimer->SetOnTimer([this] { CheckConnexion(); });
+  FConnexionTimer->SetEnabled(true);
+  FSendTimer = plat::Clock().CreateTimer();
+  FSendTimer->SetInterval(100);
+  FSendTimer->SetOnTimer([this] { ClientOnTimer(); });
+  FSendTimer->SetEnabled(true);
+  LoadRequestTimes();
+}
+
+TClientCommunicator::~TClientCommunicator() {
+  FComponent.SetOnReceive(nullptr);
+  FComponent.SetOnCanSend(nullptr);
+  SaveRequestTimes();
+}
+
+std::string TClientCommunicator::NewReqId() {
+  std::string id;
+  for (int i = 0; i < 10; ++i) id += static_cast<char>('A' + plat::System().Random(25));
+  return id;
+}
+
+void TClientCommunicator::SendWithLengthManagement(const std::string& msg, const std::string& idGiven) {
+  if (idGiven.find(';') != std::string::npos)
+    M.Error("TClientCommunicator.SendWithLengthManagement : Id ne doit pas contenir de point virgule");
+  const std::string id = idGiven.empty() ? NewReqId() : idGiven;
+  if (msg.size() <= CONST_MESSAGE_MAX_SIZE) {
+    Enqueue(id + ";" + msg);
+    return;
+  }
+  const size_t n = msg.size() / CONST_MESSAGE_MAX_SIZE + 1;
+  for (size_t k = 1; k <= n; ++k) {
+    const size_t from = (k - 1) * CONST_MESSAGE_MAX_SIZE;
+    const std::string chunk = from < msg.size() ? msg.substr(from, CONST_MESSAGE_MAX_SIZE) : std::string();
+    Enqueue("partiel;" + std::to_string(k) + ";" + std::to_string(n) + ";" + id + ";" + chunk);
+    OnCanS();
+  }
+}
+
+void TClientCommunicator::Enqueue(std::string line) {
+  if (FSendBuffer.size() >= CONST_SEND_QUEUE_MAX_LINES) {
+    // Debug notices are only worth their freshness: the oldest go first.
+    auto victim = std::find_if(FSendBuffer.begin(), FSendBuffer.end(),
+                               [](const std::string& l) { return l.rfind("DEBUG;", 0) == 0; });
+    FSendBuffer.erase(victim != FSendBuffer.end() ? victim : FSendBuffer.begin());
+    if (!FQueueOverflowReported) {
+      FQueueOverflowReported = true;
+      M.Mess("TClientCommunicator : serveur injoignable, file d'envoi pleine, les plus anciens messages sont abandonnes");
+    }
+  }
+  FSendBuffer.push_back(std::move(line));
+}
+
+void TClientCommunicator::CheckConnexion() {
+  if (!IsConnected()) FComponent.Connect(FIP, FPort);
+}
+
+void TClientCommunicator::ClientOnTimer() {
+  if (!FSendBuffer.empty()) OnCanS();
+}
+
+void TClientCommunicator::OnCanS() {
+  if (FSendBuffer.empty()) return;
+  std::string& head = FSendBuffer.front();
+  if (!head.empty()) {
+    int64_t sent = FComponent.Send(head);
+    if (sent < 0) {
+      // Reported once per outage: a server down for hours must not flood the log and the file.
+      if (!FSendFailureReported) M.Error("echec a envoi de ", head);
+      FSendFailureReported = true;
+      sent = 0;
+    } else {
+      FSendFailureReported = false;
+    }
+    FCurRequestStartTime = plat::Clock().TickCount64();
+    FCurReqId = FieldOf(head, 1);
+    // What did not leave stays at the head, to go with the next tick.
+    if (static_cast<size_t>(sent) >= head.size())
+      head.clear();
+    else
+      head.erase(0, static_cast<size_t>(sent));
+  }
+  if (head.empty()) FSendBuffer.pop_front();
+}
+
+std::string TClientCommunicator::StorePart(const std::string& m) {
+  int32_t k = 0, n = 0;
+  if (!ParseInt(FieldOf(m, 2), k) || !ParseInt(FieldOf(m, 3), n)) return "";
+  if (n < 1 || n > CONST_MAX_PARTS || k < 1 || k > n) return "";  // cannot be placed
+  const size_t afterId = AfterSeparator(m, 4);
+  if (afterId == std::string::npos) return "";
+  const std::string id = FieldOf(m, 4);
+  auto it = FIncomingBuffer.find(id);
+  if (it != FIncomingBuffer.end() && it->second.Count != n) return "";  // not the same reply
+  if (it == FIncomingBuffer.end()) {
+    if (FIncomingBuffer.size() >= CONST_MAX_REASSEMBLIES) {
+      auto oldest = std::min_element(FIncomingBuffer.begin(), FIncomingBuffer.end(),
+                                     [](const auto& a, const auto& b) { return a.second.Order < b.second.Order; });
+      FIncomingBuffer.erase(oldest);
+    }
+    it = FIncomingBuffer.emplace(id, TReassembly{n, {}, FNextReassemblyOrder++}).first;
+  }
+  // Part 1 carries "id;" before its chunk, so that the joined parts read as a whole message.
+  it->second.Parts[k] = k == 1 ? m.substr(AfterSeparator(m, 3)) : m.substr(afterId);
+  if (static_cast<int32_t>(it->second.Parts.size()) < n) return "";
+  std::string whole;
+  for (const auto& [index, piece] : it->second.Parts) whole += piece;
+  FIncomingBuffer.erase(it);
+  return whole;
+}
+
+void TClientCommunicator::OnRe(const std::string& datagram) {
+  std::string m = datagram;
+  if (FieldOf(m, 1) == "partiel") m = StorePart(m);
+  const size_t sep = m.find(';');
+  if (sep != std::string::npos) Deliver(m);
+  OnCanS();
+}
+
+void TClientCommunicator::Deliver(const std::string& m) {
+  const size_t sep = m.find(';');
+  const std::string id = m.substr(0, sep);
+  const std::string payload = m.substr(sep + 1);
+  if (id == FCurReqId) FRequestTimes[id] = plat::Clock().TickCount64() - FCurRequestStartTime;
+  if (FOnReceiveCallback) FOnReceiveCallback(id, payload);
+  if (FCurAffectTo) *FCurAffectTo = payload;
+}
+
+std::vector<std::string> TClientCommunicator::RequestTimes() const {
+  std::vector<std::string> lines;
+  for (const auto& [id, ms] : FRequestTimes) lines.push_back(id + ";" + std::to_string(ms));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+void TClientCommunicator::LoadRequestTimes() {
+  if (FRequestTimesFileName.empty()) return;
+  std::ifstream in(FRequestTimesFileName, std::ios::binary);
+  std::string line;
+  while (in && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t sep = line.find(';');
+    int32_t ms = 0;
+    if (sep == std::string::npos || !ParseInt(line.substr(sep + 1), ms) || ms < 0) continue;
+    FRequestTimes[line.substr(0, sep)] = static_cast<uint64_t>(ms);
+  }
+}
+
+void TClientCommunicator::SaveRequestTimes() const {
+  if (FRequestTimesFileName.empty()) return;
+  std::ofstream out(FRequestTimesFileName, std::ios::binary | std::ios::trunc);
+  if (!out) return;
+  for (const std::string& l : RequestTimes()) out << l << "\r\n";
+}

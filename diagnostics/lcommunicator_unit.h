@@ -1,0 +1,82 @@
+// A client for a small line protocol over datagrams: request ids, long messages cut into numbered
+// parts, a send queue drained by a timer, replies reassembled and handed to a callback.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+inline constexpr size_t CONST_MESSAGE_MAX_SIZE = 20000;
+// Lines waiting for a peer that never answers must not eat the memory: past this many, the oldest
+// debug notices are dropped.
+inline constexpr size_t CONST_SEND_QUEUE_MAX_LINES = 10000;
+// A split reply of more parts than this (20 MB) is not ours: it is ignored.
+inline constexpr int32_t CONST_MAX_PARTS = 1000;
+// Split replies being reassembled at once; the oldest is given up past this.
+inline constexpr size_t CONST_MAX_REASSEMBLIES = 4;
+
+class TClientCommunicator {
+ public:
+  using TCallback = std::function<void(const std::string& id, const std::string& payload)>;
+
+  // The socket stays the caller's; it must outlive the communicator.
+  TClientCommunicator(plat::IUdpSocket& component, const std::string& ip, uint16_t port, TCallback callback,
+                      const std::string& requestTimesFileName);
+  ~TClientCommunicator();
+  TClientCommunicator(const TClientCommunicator&) = delete;
+  TClientCommunicator& operator=(const TClientCommunicator&) = delete;
+
+  // Queues Msg under Id (a fresh id when empty); a long message leaves as parts at once.
+  void SendWithLengthManagement(const std::string& msg, const std::string& id);
+  // Ten capital letters from "A" to "Y".
+  static std::string NewReqId();
+  bool IsConnected() const { return FComponent.IsConnected(); }
+  // Connection timer: connects again while not connected.
+  void CheckConnexion();
+  // Send timer: sends the head line when there is one.
+  void ClientOnTimer();
+  // Sends the head of the queue.
+  void OnCanS();
+  // One datagram received.
+  void OnRe(const std::string& datagram);
+
+  const std::deque<std::string>& SendBuffer() const { return FSendBuffer; }
+  // "id;milliseconds" lines, sorted.
+  std::vector<std::string> RequestTimes() const;
+  void SetCurAffectTo(std::string* target) { FCurAffectTo = target; }
+
+ private:
+  void Enqueue(std::string line);
+  void Deliver(const std::string& message);
+  // Stores one part; the whole message when it completed it, "" otherwise.
+  std::string StorePart(const std::string& datagram);
+  void LoadRequestTimes();
+  void SaveRequestTimes() const;
+
+  std::string FIP;
+  uint16_t FPort;
+  plat::IUdpSocket& FComponent;
+  TCallback FOnReceiveCallback;
+  std::string FCurReqId;
+  std::string* FCurAffectTo = nullptr;
+  std::deque<std::string> FSendBuffer;
+  struct TReassembly {
+    int32_t Count = 0;
+    std::map<int32_t, std::string> Parts;  // only the parts that arrived
+    uint64_t Order = 0;
+  };
+  std::map<std::string, TReassembly> FIncomingBuffer;  // by id: interleaved replies stay apart
+  uint64_t FNextReassemblyOrder = 0;
+  std::unique_ptr<plat::ITimer> FConnexionTimer;
+  std::unique_ptr<plat::ITimer> FSendTimer;
+  std::map<std::string, uint64_t> FRequestTimes;
+  std::string FRequestTimesFileName;
+  uint64_t FCurRequestStartTime = 0;
+  bool FSendFailureReported = false;
+  bool FQueueOverflowReported = false;
+};

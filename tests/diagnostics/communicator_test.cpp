@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <regex>
+
+#include "diagnostics/diaglistener.h"
+#include "diagnostics/ldebug_unit.h"
+#include "support/loopback_peer.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CommunicatorTest : public SimTest {
+ protected:
+  LoopbackPeer server;
+  std::unique_ptr<plat::IUdpSocket> socket = plat::System().CreateUdpSocket();
+  Lines received;  // "id|payload"
+  // A communicator whose first ready-to-send event, right after connecting, has passed.
+  std::unique_ptr<TClientCommunicator> Make(const std::string& timesFile = "") {
+    auto comm = std::make_unique<TClientCommunicator>(
+        *socket, "127.0.0.1", server.Port(),
+        [this](const std::string& id, const std::string& payload) { received.push_back(id + "|" + payload); },
+        timesFile);
+    Sim().RunFor(0);
+    return comm;
+  }
+};
+
+TEST_F(CommunicatorTest, LongMessagesLeaveInPartsOfTwentyThousandCharacters) {
+  auto comm = Make();
+  struct Case {
+    size_t length;
+    Lines prefixes;
+    std::vector<size_t> chunkSizes;
+  };
+  const std::vector<Case> cases = {
+      {20000, {"ID;"}, {20000}},
+      {20001, {"partiel;1;2;ID;", "partiel;2;2;ID;"}, {20000, 1}},
+      {40000, {"partiel;1;3;ID;", "partiel;2;3;ID;", "partiel;3;3;ID;"}, {20000, 20000, 0}},
+  };
+  for (const Case& c : cases) {
+    comm->SendWithLengthManagement(std::string(c.length, 'x'), "ID");
+    Sim().RunFor(100 * c.prefixes.size());
+    for (size_t i = 0; i < c.prefixes.size(); ++i) {
+      const std::string d = server.Receive();
+      ASSERT_EQ(d.rfind(c.prefixes[i], 0), 0u) << c.length << " part " << i + 1;
+      EXPECT_EQ(d.size() - c.prefixes[i].size(), c.chunkSizes[i]) << c.length << " part " << i + 1;
+    }
+    EXPECT_EQ(server.Receive(), "<nothing>");
+    EXPECT_TRUE(comm->SendBuffer().empty());
+  }
+}
+
+TEST_F(CommunicatorTest, TheQueueLeavesOneLinePerTickOrAtOnceAfterAReply) {
+  auto comm = Make();
+  comm->SendWithLengthManagement("a", "R1");
+  comm->SendWithLengthManagement("b", "R2");
+  comm->SendWithLengthManagement("c", "R3");
+  Sim().RunFor(99);
+  EXPECT_EQ(comm->SendBuffer().size(), 3u);
+  Sim().RunFor(1);
+  EXPECT_EQ(server.Receive(), "R1;a");
+  EXPECT_EQ(comm->SendBuffer().size(), 2u);
+  Sim().RunFor(30);
+  server.Reply("R1;done");
+  Sim().RunFor(1);  // the reply is read and the next line leaves without waiting for the tick
+  EXPECT_EQ(server.Receive(), "R2;b");
+  EXPECT_EQ(received, Lines{"R1|done"});
+  EXPECT_EQ(comm->RequestTimes(), Lines{"R1;30"});
+}
+
+TEST_F(CommunicatorTest, RepliesAreReassembledWhateverTheOrderOfTheirParts) {
+  auto comm = Make();
+  comm->SendWithLengthManagement("hello", "Q");
+  Sim().RunFor(100);
+  server.Receive();
+  server.Reply("partiel;2;2;Q;world");
+  server.Reply("partiel;1;2;Q;hello ");
+  server.Reply("E;");
+  Sim().RunFor(1);
+  EXPECT_EQ(received, (Lines{"Q|hello world", "E|"}));
+}
+
+TEST_F(CommunicatorTest, PartsThatCannotBePlacedAreIgnoredAndInterleavedRepliesStayApart) {
+  auto comm = Make();
+  comm->SendWithLengthManagement("x", "Q");
+  Sim().RunFor(100);
+  server.Receive();
+  for (const char* bad : {"partiel;1;999999999;Q;a", "partiel;1;0;Q;a", "partiel;1;-3;Q;a", "partiel;0;2;Q;a",
+                          "partiel;3;2;Q;a", "partiel;x;2;Q;a", "partiel;1;2", "partiel", "only-one-field"})
+    server.Reply(bad);
+  server.Reply("partiel;1;2;A;a1");
+  server.Reply("partiel;1;2;B;b1");
+  server.Reply("partiel;2;3;A;wrong count");  // not the reply A that is under way
+  server.Reply("partiel;2;2;B;-b2");
+  server.Reply("partiel;2;2;A;-a2");
+  Sim().RunFor(1);
+  EXPECT_EQ(received, (Lines{"B|b1-b2", "A|a1-a2"}));
+}
+
+TEST_F(CommunicatorTest, AnIdWithASemicolonIsReportedAndStillSent) {
+  auto comm = Make();
+  comm->SendWithLengthManagement("m", "a;b");
+  Sim().RunFor(100);
+  EXPECT_EQ(server.Receive(), "a;b;m");
+  EXPECT_NE(std::find(TraceLines().begin(), TraceLines().end(),
+                      "TClientCommunicator.SendWithLengthManagement : Id ne doit pas contenir de point virgule"),
+            TraceLines().end());
+}
+
+TEST_F(CommunicatorTest, FreshIdsAreTenLettersFromAToY) {
+  const std::regex pattern("^[A-Y]{10}$");
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(std::regex_match(TClientCommunicator::NewReqId(), pattern));
+  auto comm = Make();
+  comm->SendWithLengthManagement("m", "");
+  Sim().RunFor(100);
+  EXPECT_TRUE(std::regex_match(server.Receive(), std::regex("^[A-Y]{10};m$")));
+}
+
+TEST_F(CommunicatorTest, RequestTimesAreLoadedAtCreationAndSavedAtDestruction) {
+  WriteFile("times.txt", "OLD;12\r\nQ;999\r\nbroken line\r\n");
+  auto comm = Make("times.txt");
+  comm->SendWithLengthManagement("x", "Q");
+  Sim().RunFor(100);
+  server.Receive();
+  Sim().RunFor(40);
+  server.Reply("Q;ok");
+  Sim().RunFor(1);
+  EXPECT_EQ(comm->RequestTimes(), (Lines{"OLD;12", "Q;40"}));
+  comm.reset();
+  EXPECT_EQ(ReadFile("times.txt"), "OLD;12\r\nQ;40\r\n");
+}
+
+TEST_F(CommunicatorTest, AnUnreachableServerNeitherBlocksNorGrowsTheQueueWithoutBound) {
+  const uint16_t deadPort = server.Port();
+  server.Close();  // nobody listens there any more
+  TDebugManager dm("Tarnix", "127.0.0.1", deadPort);
+  ASSERT_EQ(DM, &dm);
+  for (int i = 0; i < 3 * static_cast<int>(CONST_SEND_QUEUE_MAX_LINES); ++i) TDebugManager::DeclareBegin("X");
+  Sim().RunFor(60 * 1000);
+  EXPECT_LE(dm.DebugClient_Comm()->SendBuffer().size(), CONST_SEND_QUEUE_MAX_LINES);
+  const Lines lines = TraceLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("file d'envoi pleine") != std::string::npos; }),
+            1);
+}
+
+// A socket whose every send fails, as when the network is down.
+class FailingSocket final : public plat::IUdpSocket {
+ public:
+  bool Connect(const std::string&, uint16_t) override { return true; }
+  bool IsConnected() const override { return true; }
+  int64_t Send(const std::string&) override { return -1; }
+  void SetOnReceive(std::function<void(const std::string&)>) override {}
+  void SetOnCanSend(std::function<void()>) override {}
+};
+
+TEST_F(CommunicatorTest, AFailedSendKeepsTheLineAndIsReportedOncePerOutage) {
+  FailingSocket failing;
+  TClientCommunicator comm(failing, "127.0.0.1", 1111, nullptr, "");
+  comm.SendWithLengthManagement("payload", "ID");
+  Sim().RunFor(10 * 1000);
+  EXPECT_EQ(comm.SendBuffer().front(), "ID;payload");
+  const Lines lines = TraceLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "----------ERROR----------"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "echec a envoi de  ID;payload"), 1);
+}
+
+TEST_F(CommunicatorTest, DebugNoticesNameTheProgramAndTheHandler) {
+  {
+    TDebugManager dm("Tarnix", "127.0.0.1", server.Port());
+    {
+      TDeclareScope scope("TCreature.OnFarmTimer");
+      Sim().RunFor(100);
+    }
+    Sim().RunFor(100);
+    EXPECT_EQ(server.Receive(), "DEBUG;Tarnix;DB;TCreature.OnFarmTimer");
+    EXPECT_EQ(server.Receive(), "DEBUG;Tarnix;DE;TCreature.OnFarmTimer");
+  }
+  EXPECT_EQ(DM, nullptr);
+  TDebugManager::DeclareBegin("nothing without a manager");
+  Sim().RunFor(200);
+  EXPECT_EQ(server.Receive(), "<nothing>");
+}
+
+TEST(DiagListener, FlagsTheHandlerThatBeganAndNeverEnded) {
+  TDiagListener l(5000);
+  EXPECT_TRUE(l.Feed("DEBUG;Tarnix;DB;TInterfaceOrvane.localOnTimer", 0));
+  EXPECT_TRUE(l.Feed("DEBUG;Tarnix;DE;TInterfaceOrvane.localOnTimer", 3));
+  EXPECT_TRUE(l.Feed("DEBUG;Tarnix;DB;TPecheManager.localOnTimer", 10));
+  EXPECT_TRUE(l.Feed("DEBUG;Other;DB;A;with;semicolons", 10));
+  EXPECT_FALSE(l.Feed("id;payload", 10));
+  EXPECT_FALSE(l.Feed("DEBUG;Tarnix;XX;A", 10));
+  EXPECT_EQ(l.Status(20), (Lines{"Other: A;with;semicolons (10 ms)", "Tarnix: TPecheManager.localOnTimer (10 ms)"}));
+  EXPECT_TRUE(l.NewHangs(5009).empty());
+  EXPECT_EQ(l.NewHangs(6000), (Lines{"Other: A;with;semicolons began 5990 ms ago and has not ended",
+                                     "Tarnix: TPecheManager.localOnTimer began 5990 ms ago and has not ended"}));
+  EXPECT_TRUE(l.NewHangs(9000).empty());  // each hang is told once
+  l.Feed("DEBUG;Tarnix;DE;TPecheManager.localOnTimer", 9000);
+  EXPECT_EQ(l.Status(9000)[1], "Tarnix: idle");
+}
+
+}  // namespace
