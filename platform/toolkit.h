@@ -131,6 +131,9 @@ class IPageControl : public IControl {
 
 enum class TMouseButton { Left, Right, Middle };
 
+// Standard cursor shapes a surface can show.
+enum class TCursorShape { Arrow, Hand, Cross, Wait, Help };
+
 // A surface that shows a picture the program draws, and reports the mouse over it.
 class IPaintBox : public IControl {
  public:
@@ -141,6 +144,8 @@ class IPaintBox : public IControl {
   virtual void SetOnMouseMove(std::function<void(TPoint)> onMove) = 0;
   // delta > 0 away from the user.
   virtual void SetOnMouseWheel(std::function<void(int32_t delta, TPoint)> onWheel) = 0;
+  // The cursor shown over each point of the surface (the arrow when not set).
+  virtual void SetCursorFor(std::function<TCursorShape(TPoint)> shapeAt) { (void)shapeAt; }
 };
 
 class IForm : public IControl {
@@ -160,6 +165,8 @@ class IForm : public IControl {
   virtual void Close() = 0;
   // The hot key registered for this form was pressed.
   virtual void SetOnHotKey(std::function<void(int32_t id)> onHotKey) = 0;
+  // Key messages (WM_KEYDOWN/WM_KEYUP and the virtual key) sent or typed to the form.
+  virtual void SetOnKey(std::function<void(uint32_t message, uint64_t virtualKey)> onKey) { (void)onKey; }
 };
 
 class IToolkit {

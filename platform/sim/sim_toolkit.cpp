@@ -29,6 +29,9 @@ class SimForm final : public SimControl<plat::IForm> {
     FPlatform.Window(FWindow)->OnHotKey = [this](int32_t id) {
       if (FOnHotKey) FOnHotKey(id);
     };
+    FPlatform.Window(FWindow)->OnKey = [this](const KeyEvent& e) {
+      if (FOnKey) FOnKey(e.Message, e.WParam);
+    };
   }
   ~SimForm() override { FPlatform.CloseWindow(FWindow); }
   // A form is a top-level window: its handle is the desktop's.
@@ -76,6 +79,7 @@ class SimForm final : public SimControl<plat::IForm> {
     Hide();
   }
   void SetOnHotKey(std::function<void(int32_t)> onHotKey) override { FOnHotKey = std::move(onHotKey); }
+  void SetOnKey(std::function<void(uint32_t, uint64_t)> onKey) override { FOnKey = std::move(onKey); }
   bool Closed() const { return FClosed; }
 
  private:
@@ -83,6 +87,7 @@ class SimForm final : public SimControl<plat::IForm> {
   bool FClosed = false;
   std::function<bool()> FOnClose;
   std::function<void(int32_t)> FOnHotKey;
+  std::function<void(uint32_t, uint64_t)> FOnKey;
 };
 
 class SimButton final : public SimControl<plat::IButton> {
