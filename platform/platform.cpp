@@ -40,6 +40,17 @@ bool HasPlatform() { return gPlatform != nullptr; }
 PlatformGuard::PlatformGuard(IPlatform& platform) : FPrevious(gPlatform) { gPlatform = &platform; }
 PlatformGuard::~PlatformGuard() { gPlatform = FPrevious; }
 
+std::string NativePath(const std::string& path) {
+#ifdef _WIN32
+  return path;
+#else
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+#endif
+}
+
 std::vector<std::string> FindFilesRecursive(const std::string& folder, const std::string& fileName) {
   namespace fs = std::filesystem;
   std::vector<std::string> found;

@@ -177,6 +177,9 @@ inline IScreen& Screen() { return P().Screen(); }
 inline ISystem& System() { return P().System(); }
 inline IToolkit& Toolkit() { return P().Toolkit(); }
 
+// A path as the program writes it (Windows separators) in the form this system opens.
+std::string NativePath(const std::string& path);
+
 // Case-insensitive recursive search with the standard library; shared by the backends.
 std::vector<std::string> FindFilesRecursive(const std::string& folder, const std::string& fileName);
 

@@ -1,0 +1,38 @@
+// The fishing manager of one game window. Its cycle (cast, find the bobber, watch, strike) runs
+// from PecheTimer; the timer is only enabled while the character's task is fishing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+class TCreatureManager;
+
+inline constexpr int32_t CONST_TEMPSMAXAATTENDREBOUCHON = 23000;
+inline constexpr int32_t CONST_POURCENTAGECHECKSUMBOUCHONPOURFERRER = 5;
+
+class TPecheManager {
+ public:
+  explicit TPecheManager(TCreatureManager* AParentCreatureManager);
+  ~TPecheManager();
+  TPecheManager(const TPecheManager&) = delete;
+  TPecheManager& operator=(const TPecheManager&) = delete;
+
+  void SetPrecisionDetectionChangementPixels(int32_t APercent) { FPrecisionDeVariationPixelPourFerrer = APercent; }
+  int32_t PrecisionDetectionChangementPixels() const { return FPrecisionDeVariationPixelPourFerrer; }
+
+  // 400 ms, disabled at creation.
+  std::unique_ptr<plat::ITimer> PecheTimer;
+  plat::TRect WowClientRect;
+  // The band (Orvane coordinates) in which the bobber is looked for.
+  plat::TRect ZoneCentrale{256, 153, 768, 306};
+  plat::TPoint PositionBouchon;
+  plat::TRect ZoneBouchon;
+  bool CycleFini = true;
+
+ private:
+  TCreatureManager* FParentCreatureManager;
+  int32_t FPrecisionDeVariationPixelPourFerrer = CONST_POURCENTAGECHECKSUMBOUCHONPOURFERRER;
+  int32_t FSommeDeControleCurseurPeche = 0;
+};
