@@ -1,0 +1,205 @@
+// The string manager's similarity score and type checker.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <vector>
+
+#include "common/lstring_manager_unit.h"
+#include "diagnostics/ltrace_unit.h"
+
+namespace {
+
+bool Conflict(const TLink& r, const TLink& s) {
+  return (r.A <= s.A && r.B >= s.B) || (r.A >= s.A && r.B <= s.B);
+}
+
+// Matching pairs, counted without building them.
+uint64_t CountLinks(const std::string& a, const std::string& b) {
+  std::array<uint64_t, 256> inB{};
+  for (unsigned char c : b) ++inB[c];
+  uint64_t n = 0;
+  for (unsigned char c : a) n += inB[c];
+  return n;
+}
+
+}  // namespace
+
+double TStringManager::Distance(const std::string& A, const std::string& B) const {
+  if (A.empty() && B.empty()) return 100.0;
+  // Each pass is quadratic in the candidates: a long text of repeated letters would never end.
+  const uint64_t links = CountLinks(A, B);
+  if (links > CONST_DISTANCE_MAX_LINKS) {
+    M.Mess("TStringManager.Distance: trop de correspondances ", links);
+    return 0.0;
+  }
+  std::vector<TLink> candidates;
+  candidates.reserve(static_cast<size_t>(links));
+  for (size_t i = 0; i < A.size(); ++i)
+    for (size_t j = 0; j < B.size(); ++j)
+      if (A[i] == B[j]) candidates.push_back(TLink{static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1), 0});
+  int64_t chosen = 0;
+  while (!candidates.empty()) {
+    for (TLink& r : candidates)
+      for (const TLink& s : candidates)
+        if (Conflict(r, s)) ++r.NbCross;
+    // min_element keeps the earliest of equal counts.
+    const TLink pick = *std::min_element(candidates.begin(), candidates.end(),
+                                         [](const TLink& x, const TLink& y) { return x.NbCross < y.NbCross; });
+    ++chosen;
+    std::erase_if(candidates, [&pick](const TLink& s) { return Conflict(pick, s); });
+  }
+  return static_cast<double>(chosen) * 200.0 / static_cast<double>(A.size() + B.size());
+}
+
+// Until the reference tables are loaded from their files, every look-up finds nothing: what a
+// missing table file gives.
+bool TStringManager::IsInReferenceTable(TReferenceTable, const std::string&) const { return false; }
+
+bool TStringManager::CheckType(const std::string& Str, TTypesSimples Kind) const {
+  using enum TTypesSimples;
+  const std::string S = MonTrim(Str, ' ');
+  const bool empty = S.empty();
+  bool answer = false;
+  if (CheckTypeNumeric(S, Kind, answer) || CheckTypeDocument(S, Kind, answer) ||
+      CheckTypeReference(S, Kind, answer))
+    return answer;
+  switch (Kind) {
+    case tsEmpty: return empty;
+    case tsNotEmpty: return !empty;
+    case tsDefault:
+    case tsString: return true;
+    case tsBoolean: return IsABoolean(S);
+    case tsZeroOrEmpty: return S == "0" || empty;
+    case tsNotZero: return S != "0";
+    case tsDate: return IsADate(S);
+    case tsNotDate: return !IsADate(S);
+    case tsSpecificColorByExternalFunction:
+      M.Mess("TMyStringGrid.CheckType: Analyse de ce type pas encore implémentée");
+      return false;
+    case tsPhoneNumber: return IsATelephoneNumber(S);
+    case tsPhoneNumberOrEmpty: return empty || IsATelephoneNumber(S);
+    case tsNotPhoneNumber: return !IsATelephoneNumber(S);
+    case tsNotPhoneNumberNotEmpty: return !empty && !IsATelephoneNumber(S);
+    case tsEmail: return IsAnEmailAddress(S);
+    case tsEmailOrEmpty: return empty || IsAnEmailAddress(S);
+    case tsNotEmailNotEmpty: return !empty && !IsAnEmailAddress(S);
+    case tsEcheance: return IsAEcheance(S);
+    case tsBarCode: return S.size() == 13;
+    case tsDesignationCorrecte:
+      return !S.empty() && S.size() <= 53 &&
+             FilterOutCharacters(S, "ABCDEFGHIJKLMNOPQRSTUVWXYZ -.'0123456789%/-+*(),") == S &&
+             S.find("  ") == std::string::npos && S.front() != ' ' && S.back() != ' ';
+    default: return false;  // tsUndefined
+  }
+}
+
+bool TStringManager::CheckTypeNumeric(const std::string& S, TTypesSimples Kind, bool& answer) const {
+  using enum TTypesSimples;
+  const bool empty = S.empty();
+  auto isInt = [&] { return IsAInteger(S); };
+  auto isReal = [&] { return IsAReal(S); };
+  // The signed kinds read 32 bits: a wider integer satisfies none of them.
+  auto int32If = [&](auto test) {
+    int64_t v = 0;
+    if (!isInt() || std::from_chars(S.data(), S.data() + S.size(), v).ec != std::errc()) return false;
+    return v >= INT32_MIN && v <= INT32_MAX && test(v);
+  };
+  auto realIf = [&](auto test) { return isReal() && test(MyStrToFloat(S)); };
+  auto pseudoReal = [&] {
+    const char sep = LocaleDecimalSeparator();
+    return isReal() || (!S.empty() && S.back() == sep && IsAInteger(S.substr(0, S.size() - 1)));
+  };
+  switch (Kind) {
+    case tsInteger: answer = isInt(); return true;
+    case tsNotInteger: answer = !isInt(); return true;
+    case tsReal: answer = isReal(); return true;
+    case tsNotReal: answer = !isReal(); return true;
+    case tsPositiveInteger: answer = int32If([](int64_t v) { return v >= 0; }); return true;
+    case tsStrictlyPositiveInteger: answer = int32If([](int64_t v) { return v >= 1; }); return true;
+    case tsNegativeInteger: answer = int32If([](int64_t v) { return v <= 0; }); return true;
+    case tsIntegerOrEmpty: answer = isInt() || empty; return true;
+    case tsIntegerSerie: answer = IsAIntegerSerie(S); return true;
+    case tsNotIntegerSerie: answer = !IsAIntegerSerie(S); return true;
+    case tsNotIntegerNotEmpty: answer = !isInt() && !empty; return true;
+    case tsNegativeIntegerOrEmpty: answer = empty || int32If([](int64_t v) { return v <= 0; }); return true;
+    case tsPositiveReal: answer = realIf([](double v) { return v >= 0; }); return true;
+    case tsPositiveRealOrEmpty: answer = empty || realIf([](double v) { return v >= 0; }); return true;
+    case tsStrictlyPositiveReal: answer = realIf([](double v) { return v > 0; }); return true;
+    case tsPseudoReal: answer = pseudoReal(); return true;
+    case tsPseudoRealOrEmpty: answer = empty || pseudoReal(); return true;
+    case tsRealBetterThanOne: answer = realIf([](double v) { return v >= 1; }); return true;
+    case tsRealNotBetterThanOne: answer = !realIf([](double v) { return v >= 1; }); return true;
+    case tsNegativeReal: answer = realIf([](double v) { return v <= 0; }); return true;
+    case tsStrictlyNegativeReal: answer = realIf([](double v) { return v < 0; }); return true;
+    case tsNegativeRealOrNotReal: answer = !isReal() || realIf([](double v) { return v <= 0; }); return true;
+    case tsPrixCorrect:
+      answer = !empty && S.find('.') == std::string::npos && realIf([](double v) { return v > 0; }) &&
+               FormatRealString(S, ',', 2) == S;
+      return true;
+    default: return false;
+  }
+}
+
+bool TStringManager::CheckTypeDocument(const std::string& S, TTypesSimples Kind, bool& answer) const {
+  using enum TTypesSimples;
+  const bool empty = S.empty();
+  const bool clientCode = S.size() == 4 && IsAIntegerSerie(S);
+  auto anyFacture = [&] { return IsAFactureNumber(S) || IsAFactureFANumber(S) || IsAFactureScissionNumber(S); };
+  switch (Kind) {
+    case tsClientCode: answer = clientCode; return true;
+    case tsNotClientCode: answer = !clientCode; return true;
+    case tsNotClientCodeNotEmpty: answer = !clientCode && !empty; return true;
+    case tsClientCodeOrEmpty: answer = clientCode || empty; return true;
+    case tsFactureNumber: answer = IsAFactureNumber(S); return true;
+    case tsFactureAllTypesNumber: answer = anyFacture(); return true;
+    case tsFactureFANumber: answer = IsAFactureFANumber(S); return true;
+    case tsFactureScissionNumber: answer = IsAFactureScissionNumber(S); return true;
+    case tsFactureFANumberOrFactureScissionNumber:
+      answer = IsAFactureFANumber(S) || IsAFactureScissionNumber(S);
+      return true;
+    case tsNotFactureNumberAtAllOrEmpty: answer = !anyFacture() || empty; return true;
+    case tsNotFactureNumberNotEmpty: answer = !IsAFactureNumber(S) && !empty; return true;
+    case tsDevisNumber: answer = IsADevisNumber(S); return true;
+    case tsNotDevisNumberNotEmpty: answer = !IsADevisNumber(S) && !empty; return true;
+    case tsDevisDENumber: answer = IsADevisDENumber(S); return true;
+    case tsAvoirNumber: answer = IsAAvoirNumber(S); return true;
+    case tsNotAvoirNumberNotEmpty: answer = !IsAAvoirNumber(S) && !empty; return true;
+    case tsSocieteName: answer = IsACorrectSocieteName(S); return true;
+    case tsNotSocieteName: answer = !IsACorrectSocieteName(S); return true;
+    case tsNotSocieteNameNotEmpty: answer = !IsACorrectSocieteName(S) && !empty; return true;
+    case tsContactName: answer = IsACorrectContactName(S); return true;
+    case tsNotContactName: answer = !IsACorrectContactName(S); return true;
+    case tsNotContactNameOrEmpty: answer = !IsACorrectContactName(S) || empty; return true;
+    case tsIdCEE: answer = IsACorrectIdCEE(S); return true;
+    case tsIdCEEOrEmpty: answer = IsACorrectIdCEE(S) || empty; return true;
+    case tsNotIdCEE: answer = !IsACorrectIdCEE(S); return true;
+    case tsNotIdCEENotEmpty: answer = !IsACorrectIdCEE(S) && !empty; return true;
+    default: return false;
+  }
+}
+
+bool TStringManager::CheckTypeReference(const std::string& S, TTypesSimples Kind, bool& answer) const {
+  using enum TTypesSimples;
+  const bool empty = S.empty();
+  auto in = [&](TReferenceTable t) { return IsInReferenceTable(t, S); };
+  auto cip = [&] { return IsACIP(S); };
+  switch (Kind) {
+    case tsCountryName: answer = in(TReferenceTable::Pays); return true;
+    case tsCountryNameOrEmpty: answer = empty || in(TReferenceTable::Pays); return true;
+    case tsNotCountryNameNotEmpty: answer = !empty && !in(TReferenceTable::Pays); return true;
+    case tsNotCountryName: answer = !in(TReferenceTable::Pays); return true;
+    case tsPaysWithFCFA: answer = in(TReferenceTable::PaysWithFCFA); return true;
+    case tsCIP: answer = cip(); return true;
+    case tsNotCIP: answer = !cip(); return true;
+    case tsCIPNotPsy: answer = cip() && !in(TReferenceTable::Psychotropes); return true;
+    case tsNotCIPNotEmpty: answer = !cip() && !empty; return true;
+    case tsNotCIPOrPsy: answer = !cip() || in(TReferenceTable::Psychotropes); return true;
+    case tsPsychotrope: answer = in(TReferenceTable::Psychotropes); return true;
+    case tsStupefiant: answer = in(TReferenceTable::Stupefiants); return true;
+    case tsStupefiantOrEmpty: answer = empty || in(TReferenceTable::Stupefiants); return true;
+    case tsNotCIPNotEmptyOrPsy: answer = (!cip() && !empty) || in(TReferenceTable::Psychotropes); return true;
+    case tsPara: answer = cip() && !BeginsBy(S, "3"); return true;
+    case tsSpecialite: answer = IsASpecialite(S); return true;
+    default: return false;
+  }
+}
