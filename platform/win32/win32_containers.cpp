@@ -90,6 +90,12 @@ class TGroupBox final : public TPanel {
     const int n = GetWindowTextW(FFrame, buf, 512);
     return Narrow(buf, n > 0 ? n : 0);
   }
+  // A child just created may have been placed above the frame: the frame goes back to the bottom.
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    if (msg == WM_PARENTNOTIFY && LOWORD(wParam) == WM_CREATE)
+      SetWindowPos(FFrame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return TPanel::OnMessage(msg, wParam, lParam, result);
+  }
   void ApplyFont(HFONT font) override {
     TWinCore::ApplyFont(font);
     SendMessageW(FFrame, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);

@@ -2,7 +2,6 @@
 #include "platform/win32/win32_toolkit.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 namespace plat::win32 {
 namespace {
@@ -161,26 +160,61 @@ class TComboBox final : public TControl<IComboBox> {
   std::function<void()> FOnChange;
 };
 
-// The bar colour must show: the themed look would ignore PBM_SETBARCOLOR, so the bar is drawn
-// classic even if the program ever gets a visual-styles manifest.
+// The bar colour must show. Themed progress bars ignore PBM_SETBARCOLOR, and under Wine 8 here the
+// bar stayed the system blue even without a visual-styles manifest and after
+// SetWindowTheme(L"", L""); so a coloured bar is painted here (frame, background, filled part) and
+// only the default colour is left to the system.
 class TProgressBar final : public TControl<IProgressBar> {
  public:
   TProgressBar(HWND parent, TWinCore* core) {
     CreateNative(PROGRESS_CLASSW, WS_VISIBLE | PBS_SMOOTH, 0, parent, core);
-    SetWindowTheme(FHwnd, L"", L"");
     SetMax(100);
   }
-  void SetMax(int32_t max) override { SendMessageW(FHwnd, PBM_SETRANGE32, 0, max); }
+  void SetMax(int32_t max) override {
+    SendMessageW(FHwnd, PBM_SETRANGE32, 0, max);
+    Invalidate();
+  }
   int32_t Max() const override { return static_cast<int32_t>(SendMessageW(FHwnd, PBM_GETRANGE, FALSE, 0)); }
-  void SetPosition(int32_t position) override { SendMessageW(FHwnd, PBM_SETPOS, static_cast<WPARAM>(position), 0); }
+  void SetPosition(int32_t position) override {
+    SendMessageW(FHwnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    Invalidate();
+  }
   int32_t Position() const override { return static_cast<int32_t>(SendMessageW(FHwnd, PBM_GETPOS, 0, 0)); }
   void SetColor(TColor color) override {
     FColor = color;
     SendMessageW(FHwnd, PBM_SETBARCOLOR, 0, color == clDefault ? CLR_DEFAULT : (color & 0x00FFFFFF));
+    Invalidate();
+  }
+  bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
+    if (FColor == clDefault || (msg != WM_PAINT && msg != WM_ERASEBKGND)) return false;
+    if (msg == WM_ERASEBKGND) result = 1;
+    else Paint();
+    return true;
+  }
+
+ private:
+  void Paint() {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(FHwnd, &ps);
+    RECT r{};
+    GetClientRect(FHwnd, &r);
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    const int64_t low = SendMessageW(FHwnd, PBM_GETRANGE, TRUE, 0), high = Max(), pos = Position();
+    if (high > low && pos > low) {
+      r.right = r.left + static_cast<LONG>((r.right - r.left) * (pos - low) / (high - low));
+      HBRUSH bar = CreateSolidBrush(FColor & 0x00FFFFFF);
+      FillRect(dc, &r, bar);
+      DeleteObject(bar);
+    }
+    EndPaint(FHwnd, &ps);
   }
 };
 
 // Lines are kept as the edit text "line\r\n" each, so appending is one replace at the end.
+// Under Wine 8 every append to a multi-line edit with scroll bars costs ~17 ms (the scroll bars
+// are redrawn at once), so lines added in a burst are appended together when the event loop next
+// runs; reading the memo appends them first.
 class TMemo final : public TControl<IMemo> {
  public:
   TMemo(HWND parent, TWinCore* core) {
@@ -189,13 +223,24 @@ class TMemo final : public TControl<IMemo> {
     SendMessageW(FHwnd, EM_SETLIMITTEXT, 0, 0);  // no 32K-character cap
   }
   void AddLine(const std::string& line) override {
-    const std::wstring text = Widen(line) + L"\r\n";
-    const int end = GetWindowTextLengthW(FHwnd);
-    SendMessageW(FHwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
-    SendMessageW(FHwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    FPending += Widen(line) + L"\r\n";
+    if (!FFlushPosted) FFlushPosted = PostMessageW(FHwnd, kFlush, 0, 0) != FALSE;
+    if (!FFlushPosted) Flush();
   }
-  void Clear() override { SetWindowTextW(FHwnd, L""); }
+  void Clear() override {
+    FPending.clear();
+    SetWindowTextW(FHwnd, L"");
+  }
+  void SetCaption(const std::string& caption) override {
+    FPending.clear();
+    CoreSetCaption(caption);
+  }
+  std::string Caption() const override {
+    Flush();
+    return CoreCaption();
+  }
   int32_t LineCount() const override {
+    Flush();
     const auto count = static_cast<int32_t>(SendMessageW(FHwnd, EM_GETLINECOUNT, 0, 0));
     const auto lastStart = SendMessageW(FHwnd, EM_LINEINDEX, static_cast<WPARAM>(count - 1), 0);
     const bool lastEmpty = SendMessageW(FHwnd, EM_LINELENGTH, static_cast<WPARAM>(lastStart), 0) == 0;
@@ -203,7 +248,7 @@ class TMemo final : public TControl<IMemo> {
   }
   std::vector<std::string> Lines() const override {
     std::vector<std::string> lines;
-    const std::string text = CoreCaption();
+    const std::string text = Caption();
     size_t start = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
       lines.push_back(text.substr(start, at - start));
@@ -213,6 +258,26 @@ class TMemo final : public TControl<IMemo> {
     return lines;
   }
   TColor DefaultBackground() const override { return SystemColor(COLOR_WINDOW); }
+  bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT&) override {
+    if (msg != kFlush) return false;
+    FFlushPosted = false;
+    Flush();
+    return true;
+  }
+
+ private:
+  static constexpr UINT kFlush = WM_APP + 2;
+
+  void Flush() const {
+    if (FPending.empty()) return;
+    const int end = GetWindowTextLengthW(FHwnd);
+    SendMessageW(FHwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessageW(FHwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FPending.c_str()));
+    FPending.clear();
+  }
+
+  mutable std::wstring FPending;
+  bool FFlushPosted = false;
 };
 
 }  // namespace

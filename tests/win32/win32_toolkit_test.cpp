@@ -87,6 +87,15 @@ TEST_F(ToolkitTest, HotKeyReachesTheFormWhileAnotherWindowHasTheFocus) {
   EXPECT_EQ(ids, std::vector<int32_t>{0});
 }
 
+TEST_F(ToolkitTest, FormReportsKeyMessagesSentToIt) {
+  std::vector<std::pair<uint32_t, uint64_t>> keys;
+  FForm->SetOnKey([&](uint32_t message, uint64_t key) { keys.emplace_back(message, key); });
+  plat::Windows().SendKeyMessage(FForm->Handle(), plat::WM_KEYDOWN_, plat::VK_SPACE_, 0);
+  plat::Windows().SendKeyMessage(FForm->Handle(), plat::WM_KEYUP_, plat::VK_SPACE_, 0);
+  EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, uint64_t>>{{plat::WM_KEYDOWN_, plat::VK_SPACE_},
+                                                               {plat::WM_KEYUP_, plat::VK_SPACE_}}));
+}
+
 TEST_F(ToolkitTest, ButtonClickFiresItsEventWhenEnabled) {
   auto button = plat::Toolkit().CreateButton(*FForm);
   int clicks = 0;
@@ -269,6 +278,17 @@ TEST_F(ToolkitTest, MemoKeepsItsLines) {
   EXPECT_TRUE(memo->Lines().empty());
 }
 
+TEST_F(ToolkitTest, MemoShowsAddedLinesOnceTheEventLoopRuns) {
+  auto memo = plat::Toolkit().CreateMemo(*FForm);
+  memo->SetBounds(10, 10, 200, 100);
+  PumpFor(50);
+  const plat::TColor text = plat::RGBColor(0, 0, 0);
+  ASSERT_EQ(CountOnScreen(*memo, text), 0);
+  memo->AddLine("WWWW MMMM");
+  PumpFor(100);
+  EXPECT_GT(CountOnScreen(*memo, text), 20);
+}
+
 TEST_F(ToolkitTest, MemoTakesMoreThanTheDefaultTextLimit) {
   auto memo = plat::Toolkit().CreateMemo(*FForm);
   const std::string line(99, 'x');
@@ -342,6 +362,22 @@ TEST_F(ToolkitTest, PaintBoxShowsItsPictureAndReportsTheMouse) {
   EXPECT_EQ(downs[0].second, (TPoint{12, 7}));
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back(), (TPoint{12, 7}));
+}
+
+TEST_F(ToolkitTest, PaintBoxShowsTheCursorShapeAskedForEachPoint) {
+  auto box = plat::Toolkit().CreatePaintBox(*FForm);
+  box->SetBounds(100, 100, 100, 60);
+  box->SetCursorFor([](TPoint p) { return p.X < 50 ? plat::TCursorShape::Arrow : plat::TCursorShape::Hand; });
+  PumpFor(50);
+  auto cursorAt = [&](int32_t x, int32_t y) {
+    plat::Mouse().SetCursorPos(plat::Windows().ClientToScreen(box->Handle(), TPoint{x, y}));
+    PumpFor(50);
+    return plat::Mouse().CurrentCursor();
+  };
+  const plat::CursorHandle arrow = cursorAt(10, 30), hand = cursorAt(80, 30), arrowAgain = cursorAt(20, 20);
+  EXPECT_NE(arrow, 0u);
+  EXPECT_NE(arrow, hand);
+  EXPECT_EQ(arrow, arrowAgain);
 }
 
 }  // namespace
