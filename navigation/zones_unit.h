@@ -1,0 +1,211 @@
+// Zone route graphs, paths, farm cycles, mailboxes and plants, their files, and the path search.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ltypes_unit.h"
+#include "platform/bitmap.h"
+#include "platform/platform_types.h"
+
+class TZoneManager;
+class TDeplacementManager;
+
+inline constexpr double CONST_DISTMAX_PATH = 1000000000;
+inline constexpr const char* CONST_PATH_REP = "./Data/Path/";
+inline constexpr const char* CONST_CYCLES_FILENAME = "./Data/Cycles.ini";
+inline constexpr const char* CONST_MAILBOXES_FILENAME = "./Data/BoitesMail.ini";
+inline constexpr const char* CONST_PLANTS_FILENAME = "./Data/Plantes.ini";
+
+// One vertex. In a zone graph Aretes holds both ends of every edge; in a path tree, the children.
+class TGraphSommet {
+ public:
+  TGraphSommet(int64_t AX, int64_t AY) : X(AX), Y(AY) {}
+  explicit TGraphSommet(const TInt64Point& APoint) : X(APoint.X), Y(APoint.Y) {}
+  // Copies the position only: no edges, no distance.
+  explicit TGraphSommet(const TGraphSommet* AGraphSommet);
+  TGraphSommet(const TGraphSommet&) = delete;
+  TGraphSommet& operator=(const TGraphSommet&) = delete;
+  // Every path search makes and drops thousands of vertices: they reuse freed vertices' memory.
+  static void* operator new(size_t ASize);
+  static void operator delete(void* APointer, size_t ASize) noexcept;
+
+  // (X, Y); reports a missing vertex and gives (0, 0).
+  static TInt64Point ToPoint64(const TGraphSommet* ASommet);
+  TInt64Point ToPoint64() const { return Int64Point(X, Y); }
+  bool HasCoordinates(const TGraphSommet* AnotherGraphSommet) const;
+  // Index of the first neighbour at ADest's position, or -1.
+  int32_t FindAreteIndex(const TGraphSommet* ADest) const;
+
+  int64_t X;
+  int64_t Y;
+  std::vector<TGraphSommet*> Aretes;  // not owned: the graph owns every vertex
+  double DistanceCumulee = 0;
+};
+
+class TGraph {
+ public:
+  TGraph() = default;
+  TGraph(const TGraph&) = delete;
+  TGraph& operator=(const TGraph&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(Sommets.size()); }
+  TGraphSommet* Sommet(int32_t i) const { return Sommets[static_cast<size_t>(i)].get(); }
+  // Appends a vertex the graph will own.
+  TGraphSommet* Add(std::unique_ptr<TGraphSommet> ASommet);
+  bool ContainsSommet(int64_t AX, int64_t AY) const;
+  bool ContainsSommet(const TGraphSommet* ASommet) const;
+  // First vertex at (AX, AY); reports and gives nullptr when there is none.
+  TGraphSommet* GetSommetFromCoords(int64_t AX, int64_t AY) const;
+  // Silent lookup for callers that handle absence themselves.
+  TGraphSommet* FindSommet(int64_t AX, int64_t AY) const;
+  // Links two vertices both ways (a self-loop is dropped).
+  void Link(TGraphSommet* A, TGraphSommet* B);
+  // Paints the part ADisplayedCoords of the map onto an OutWidth x OutHeight surface.
+  void Draw(const plat::TRect& ADisplayedCoords, int32_t OutWidth, int32_t OutHeight,
+            plat::TBitmap& DestCanvas) const;
+
+  std::vector<std::unique_ptr<TGraphSommet>> Sommets;
+  int32_t PointCourantIndex = 0;
+  int32_t AreteCouranteIndex = 0;
+};
+
+// An ordered walk. It keeps its own copies of the positions, so it stays valid when the graph or
+// the search tree it came from is replaced.
+class TPath {
+ public:
+  TPath() = default;
+  virtual ~TPath() = default;
+  TPath(const TPath&) = delete;
+  TPath& operator=(const TPath&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(Points.size()); }
+  TGraphSommet* Point(int32_t i) const { return Points[static_cast<size_t>(i)].get(); }
+  void Add(int64_t AX, int64_t AY) { Points.push_back(std::make_unique<TGraphSommet>(AX, AY)); }
+  void Insert(int32_t AIndex, int64_t AX, int64_t AY);
+  void Delete(int32_t AIndex);
+  void SupprimerDoublonsSuccessifs();
+
+  std::vector<std::unique_ptr<TGraphSommet>> Points;
+};
+
+class TCycle : public TPath {
+ public:
+  int32_t LevelMin = 1;
+  int32_t LevelMax = 60;
+  std::string Description;
+  int32_t PointMisEnValeurDansChemins = 0;
+};
+
+class TMailbox {
+ public:
+  TMailbox(int32_t AX, int32_t AY);
+  int32_t X;
+  int32_t Y;
+};
+
+class TPlant {
+ public:
+  TPlant(int32_t AX, int32_t AY);
+  int32_t X;
+  int32_t Y;
+  uint64_t DernierRammassageTick = 0;
+};
+
+// One edge while a graph is written.
+struct TQuadruplet {
+  int32_t X1, Y1, X2, Y2;
+  // The same edge, in either direction.
+  bool Compare(const TQuadruplet& AnotherQuadruplet) const;
+};
+
+// --- Graph algorithms, shared by the zones and the route inspector ---------------------------
+
+// Nearest vertex, the first in list order among equals; nullptr (reported) on an empty graph.
+TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint);
+// The shortest-path tree grown from ABegin until AnEnd's position is in it (or nothing more can
+// be reached: reported). Same tree as the plain rescanning search, ties included, in O(E log V).
+std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin,
+                                         const TGraphSommet& AnEnd);
+// Begin position, D, the tree vertices from D to E, E, end position, repeats removed; nullptr
+// when E is not in the tree.
+std::unique_ptr<TPath> ReadPathFromTree(const TGraph& ATree, const TGraphSommet& D, const TGraphSommet& E,
+                                        const TInt64Point& ABeginPoint, const TInt64Point& AnEndingPoint);
+// Reads a route file into an empty graph; false when the file does not exist.
+bool LoadRouteFile(TGraph& AGraph, const std::string& FileName);
+// The route-file text of a graph, each undirected edge once.
+std::string RouteFileText(const TGraph& AGraph);
+// Writes Content to a temporary file beside FileName, then renames it over FileName: readers see
+// the old file or the new one, never half of one. False (nothing replaced) on any failure.
+bool ReplaceFileAtomically(const std::string& FileName, const std::string& Content);
+
+class TZone {
+ public:
+  // Loads the zone's route graph, cycles, mailboxes and plants.
+  TZone(TZoneManager* AParent, const std::string& AZoneName, int32_t APlayerLevel);
+  TZone(const TZone&) = delete;
+  TZone& operator=(const TZone&) = delete;
+
+  TGraphSommet* FindNearestPoint(const TInt64Point& APoint) const;
+  TGraphSommet* FindNearestPointNotAlreadyConnected(const TInt64Point& APoint) const;
+  void BuildDijkstraTree(const TGraphSommet* ABeginPoint, const TGraphSommet* AnEndPoint);
+  // nullptr when the graph is empty or the end cannot be reached.
+  std::unique_ptr<TPath> BuildPath(const TInt64Point& ABeginPoint, const TInt64Point& AnEndingPoint);
+  void LoadZoneGraph();
+  // False, reported with the file name, when the route file cannot be written.
+  bool SaveZoneGraph();
+  void LoadAllCycleFarm();
+  void LoadCycleFarm(int32_t PlayerLevel);
+  void LoadMailboxes();
+  void LoadPlants();
+  // Rewrites the plant file with this zone's plants; the other zones' entries are kept.
+  bool SavePlants();
+  std::string RouteFileName() const;
+
+  int32_t GetCycleFarmCurrentIndex() const { return FCycleFarmCurrentIndex; }
+  void SetCycleFarmCurrentIndex(int32_t AValue) { FCycleFarmCurrentIndex = AValue; }
+  TZoneManager* ParentZoneManager() const { return FParentZoneManager; }
+
+  std::string Name;
+  std::unique_ptr<TGraph> ZoneGraph;
+  std::unique_ptr<TGraph> CurDijkstraTree;
+  std::unique_ptr<TCycle> CycleFarm;
+  std::vector<std::unique_ptr<TCycle>> AllCycleFarm;
+  std::vector<std::unique_ptr<TMailbox>> Mailboxes;
+  std::unique_ptr<TPath> CurrentPath;
+  std::vector<std::unique_ptr<TPlant>> Plants;
+
+ private:
+  int32_t FCycleFarmCurrentIndex = 0;
+  TZoneManager* FParentZoneManager;
+};
+
+class TZoneManager {
+ public:
+  // Starts with one unnamed zone as the current zone. AParent may be nullptr (no character).
+  explicit TZoneManager(TDeplacementManager* AParent);
+  ~TZoneManager();
+  TZoneManager(const TZoneManager&) = delete;
+  TZoneManager& operator=(const TZoneManager&) = delete;
+
+  // The current zone; reported and nullptr when there is none.
+  TZone* GetCurrentZone() const;
+  // The same without the report, for callers that simply skip when there is none.
+  TZone* CurrentZone() const { return FCurZone; }
+  // Stores the zone as current, nothing else.
+  void SetCurrentZone(TZone* AValue);
+  // Switches to the named zone, loading it the first time; then toggles the map and awaits a
+  // fresh player record.
+  void SetCurrentZone(const std::string& AValue);
+  // The route file name of a zone; "" (with a warning) for a zone not in the table.
+  static std::string ZoneNameToPathFileName(const std::string& AZoneName);
+  TDeplacementManager* ParentDeplacement() const { return FParentDeplacement; }
+
+  std::vector<std::unique_ptr<TZone>> Zones;
+
+ private:
+  TZone* FCurZone = nullptr;
+  TDeplacementManager* FParentDeplacement;
+};

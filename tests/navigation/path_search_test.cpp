@@ -1,0 +1,164 @@
+// The path search: nearest vertices, the shortest-path tree and the path read back from it, and
+// the fast search checked against the plain rescanning one on thousands of random graphs.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "navigation/route_search_oracle.h"
+#include "navigation/zones_unit.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+using Coords = std::vector<std::pair<int64_t, int64_t>>;
+
+Coords PathCoords(const TPath* p) {
+  Coords out;
+  if (!p) return out;
+  for (const auto& s : p->Points) out.emplace_back(s->X, s->Y);
+  return out;
+}
+
+// A graph from a vertex list and edges given as index pairs, in that order.
+std::unique_ptr<TGraph> MakeGraph(const Coords& vertices, const std::vector<std::pair<int, int>>& edges) {
+  auto g = std::make_unique<TGraph>();
+  for (auto [x, y] : vertices) g->Add(std::make_unique<TGraphSommet>(x, y));
+  for (auto [a, b] : edges) g->Link(g->Sommet(a), g->Sommet(b));
+  return g;
+}
+
+// Same vertices in the same order, same distances, same children in the same order.
+void ExpectSameTree(const TGraph& expected, const TGraph& actual, const std::string& what) {
+  ASSERT_EQ(expected.Count(), actual.Count()) << what;
+  for (int32_t i = 0; i < expected.Count(); ++i) {
+    const TGraphSommet* e = expected.Sommet(i);
+    const TGraphSommet* a = actual.Sommet(i);
+    ASSERT_EQ(e->X, a->X) << what << " vertex " << i;
+    ASSERT_EQ(e->Y, a->Y) << what << " vertex " << i;
+    ASSERT_EQ(e->DistanceCumulee, a->DistanceCumulee) << what << " vertex " << i;
+    ASSERT_EQ(e->Aretes.size(), a->Aretes.size()) << what << " vertex " << i;
+    for (size_t j = 0; j < e->Aretes.size(); ++j)
+      ASSERT_TRUE(e->Aretes[j]->HasCoordinates(a->Aretes[j])) << what << " vertex " << i << " child " << j;
+  }
+}
+
+class PathSearchTest : public SimTest {};
+
+}  // namespace
+
+TEST_F(PathSearchTest, TriangleKeepsTheEdgeFromTheEarlierTreeVertexOnATie) {
+  // A-B-C on a line with a direct A-C edge: C is reached at 20 from A and from B; A is scanned first.
+  auto g = MakeGraph({{0, 0}, {10, 0}, {20, 0}}, {{0, 1}, {1, 2}, {0, 2}});
+  auto tree = GrowDijkstraTree(*g, *g->Sommet(0), *g->Sommet(2));
+  auto path = ReadPathFromTree(*tree, *g->Sommet(0), *g->Sommet(2), Int64Point(0, 0), Int64Point(20, 0));
+  EXPECT_EQ(PathCoords(path.get()), (Coords{{0, 0}, {20, 0}}));
+}
+
+TEST_F(PathSearchTest, EqualTotalsGoToTheEarlierEdgeOfTheSameTreeVertex) {
+  // From the root, two neighbours at distance 10; the end lies beyond both at the same total.
+  auto g = MakeGraph({{0, 0}, {0, 10}, {10, 0}, {10, 10}}, {{0, 2}, {0, 1}, {1, 3}, {2, 3}});
+  auto tree = GrowDijkstraTree(*g, *g->Sommet(0), *g->Sommet(3));
+  ASSERT_GE(tree->Count(), 3);
+  EXPECT_EQ(tree->Sommet(1)->X, 10);  // (10, 0) is the first entry of the root's edge list
+  auto path = ReadPathFromTree(*tree, *g->Sommet(0), *g->Sommet(3), Int64Point(0, 0), Int64Point(10, 10));
+  EXPECT_EQ(PathCoords(path.get()), (Coords{{0, 0}, {10, 0}, {10, 10}}));
+}
+
+TEST_F(PathSearchTest, PathsAroundASingleNearestVertex) {
+  TZone zone(nullptr, "", 0);
+  zone.ZoneGraph = MakeGraph({{100, 100}, {5000, 5000}}, {{0, 1}});
+  // Both positions nearest to V (100, 100): start, V, end.
+  auto path = zone.BuildPath(Int64Point(90, 90), Int64Point(120, 130));
+  EXPECT_EQ(PathCoords(path.get()), (Coords{{90, 90}, {100, 100}, {120, 130}}));
+  // The start lies exactly on V: V, end.
+  path = zone.BuildPath(Int64Point(100, 100), Int64Point(120, 130));
+  EXPECT_EQ(PathCoords(path.get()), (Coords{{100, 100}, {120, 130}}));
+}
+
+TEST_F(PathSearchTest, PathTakesTheShorterOfTwoWays) {
+  TZone zone(nullptr, "", 0);
+  // Via (0, 1000): 1000 + 6403; via (1000, 0) and (1000, 1000): 2000 + 5657.
+  zone.ZoneGraph = MakeGraph({{0, 0}, {1000, 0}, {1000, 1000}, {5000, 5000}, {0, 1000}},
+                             {{0, 1}, {1, 2}, {2, 3}, {0, 4}, {4, 3}});
+  auto path = zone.BuildPath(Int64Point(-50, 10), Int64Point(5100, 5100));
+  EXPECT_EQ(PathCoords(path.get()), (Coords{{-50, 10}, {0, 0}, {0, 1000}, {5000, 5000}, {5100, 5100}}));
+}
+
+TEST_F(PathSearchTest, UnreachableEndGivesNoPathAndTheConnectivityError) {
+  TZone zone(nullptr, "", 0);
+  zone.ZoneGraph = MakeGraph({{0, 0}, {10, 0}, {1000, 1000}, {1010, 1000}}, {{0, 1}, {2, 3}});
+  EXPECT_EQ(zone.BuildPath(Int64Point(0, 0), Int64Point(1010, 1000)), nullptr);
+  const auto lines = TraceLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "TZone.BuildDijkstraTree: probleme connexité ?"), lines.end());
+  // The tree holds what could be reached.
+  EXPECT_EQ(zone.CurDijkstraTree->Count(), 2);
+}
+
+TEST_F(PathSearchTest, EmptyGraphHasNoNearestVertexAndNoPath) {
+  TZone zone(nullptr, "", 0);
+  EXPECT_EQ(zone.FindNearestPoint(Int64Point(5, 5)), nullptr);
+  EXPECT_EQ(zone.BuildPath(Int64Point(5, 5), Int64Point(50, 50)), nullptr);
+  const auto lines = TraceLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "TGraphSommet.ToPoint64 : point non assigné, tracer l'appel svp"),
+            lines.end());
+}
+
+TEST_F(PathSearchTest, NearestVertexFirstInListOrderAmongEquals) {
+  TZone zone(nullptr, "", 0);
+  zone.ZoneGraph = MakeGraph({{10, 0}, {0, 10}, {-10, 0}, {3, 3}}, {});
+  EXPECT_EQ(zone.FindNearestPoint(Int64Point(0, 0)), zone.ZoneGraph->Sommet(3));
+  zone.ZoneGraph = MakeGraph({{10, 0}, {0, 10}, {-10, 0}}, {});
+  EXPECT_EQ(zone.FindNearestPoint(Int64Point(0, 0)), zone.ZoneGraph->Sommet(0));
+}
+
+TEST_F(PathSearchTest, NearestNotAlreadyConnectedSkipsThePointAndItsNeighbours) {
+  TZone zone(nullptr, "", 0);
+  // P at (0, 0) linked to (5, 0); (0, 8) is free; (100, 0) is farther still.
+  zone.ZoneGraph = MakeGraph({{100, 0}, {0, 0}, {5, 0}, {0, 8}}, {{1, 2}});
+  EXPECT_EQ(zone.FindNearestPointNotAlreadyConnected(Int64Point(0, 0)), zone.ZoneGraph->Sommet(3));
+  // The first vertex is the starting candidate and is never tested against the forbidden list.
+  zone.ZoneGraph = MakeGraph({{0, 0}, {5, 0}, {900, 0}}, {{0, 1}});
+  EXPECT_EQ(zone.FindNearestPointNotAlreadyConnected(Int64Point(0, 0)), zone.ZoneGraph->Sommet(0));
+  // A position with no vertex forbids nothing.
+  EXPECT_EQ(zone.FindNearestPointNotAlreadyConnected(Int64Point(6, 0)), zone.ZoneGraph->Sommet(1));
+}
+
+// No trace window here: thousands of unreachable ends would each rewrite the trace file.
+TEST(PathSearchOracle, SameTreeAndPathAsThePlainSearchOnRandomGraphs) {
+  std::mt19937_64 rng(20240611);
+  int compared = 0, unreachable = 0;
+  for (int round = 0; round < 3000; ++round) {
+    oracle::TRandomGraphOptions o;
+    std::uniform_int_distribution<int32_t> size(1, 60);
+    o.Vertices = size(rng);
+    o.ExtraEdges = size(rng);
+    o.GridStep = (round % 3 == 0) ? 0 : (round % 3 == 1 ? 10 : 250000);  // grids make ties common
+    o.Span = (round % 3 == 0) ? 1000000 : 1000;
+    if (o.GridStep == 250000) o.Span = 1000000;
+    o.Connected = round % 4 != 0;
+    o.DuplicateEdges = round % 5 == 0 ? 5 : 0;
+    o.DuplicatePositions = round % 7 == 0 ? 3 : 0;
+    auto g = oracle::RandomRouteGraph(rng, o);
+    std::uniform_int_distribution<int32_t> pick(0, g->Count() - 1);
+    const TGraphSommet& b = *g->Sommet(pick(rng));
+    const TGraphSommet& e = *g->Sommet(pick(rng));
+    const std::string what = "round " + std::to_string(round);
+    auto expected = oracle::LiteralDijkstraTree(*g, b, e);
+    auto actual = GrowDijkstraTree(*g, b, e);
+    ExpectSameTree(*expected, *actual, what);
+    const TInt64Point from = Int64Point(b.X - 3, b.Y + 7), to = Int64Point(e.X + 1, e.Y);
+    auto expectedPath = oracle::LiteralReadPath(*expected, b, e, from, to);
+    auto actualPath = ReadPathFromTree(*actual, b, e, from, to);
+    ASSERT_EQ(expectedPath == nullptr, actualPath == nullptr) << what;
+    ASSERT_EQ(PathCoords(expectedPath.get()), PathCoords(actualPath.get())) << what;
+    ++compared;
+    unreachable += expectedPath == nullptr;
+    if (HasFatalFailure()) return;
+  }
+  // Both kinds of ending were exercised.
+  EXPECT_EQ(compared, 3000);
+  EXPECT_GT(unreachable, 50);
+  EXPECT_LT(unreachable, 2000);
+}
