@@ -380,5 +380,48 @@ TEST_F(ToolkitTest, PaintBoxShowsTheCursorShapeAskedForEachPoint) {
   EXPECT_EQ(arrow, arrowAgain);
 }
 
+TEST_F(ToolkitTest, PaintBoxUnderTheCursorGetsTheWheel) {
+  auto edit = plat::Toolkit().CreateEdit(*FForm);  // holds the focus, as the wheel's first target
+  edit->SetBounds(10, 10, 80, 22);
+  auto box = plat::Toolkit().CreatePaintBox(*FForm);
+  box->SetBounds(100, 100, 100, 60);
+  std::vector<std::pair<int32_t, TPoint>> turns;
+  box->SetOnMouseWheel([&](int32_t delta, TPoint p) { turns.emplace_back(delta, p); });
+  plat::Windows().SetForegroundWindow(FForm->Handle());
+  plat::Windows().SetFocus(edit->Handle());
+  plat::Mouse().SetCursorPos(plat::Windows().ClientToScreen(box->Handle(), TPoint{30, 40}));
+  PumpFor(50);
+  TurnWheel(-120);
+  ASSERT_TRUE(PumpUntil([&] { return !turns.empty(); }, 1000));
+  EXPECT_EQ(turns[0].first, -120);
+  EXPECT_EQ(turns[0].second, (TPoint{30, 40}));
+}
+
+TEST_F(ToolkitTest, UpDownArrowsReactToRealClicks) {
+  auto edit = plat::Toolkit().CreateEdit(*FForm);
+  auto spin = plat::Toolkit().CreateUpDown(*FForm);
+  edit->SetBounds(10, 10, 80, 24);
+  spin->SetAssociate(edit.get());
+  spin->SetRange(0, 99);
+  spin->SetPosition(5);
+  std::vector<std::string> events;
+  spin->SetOnChanging([&](bool&) { events.push_back("changing " + std::to_string(spin->Position())); });
+  spin->SetOnClick([&](bool up) { events.push_back(std::string(up ? "up " : "down ") + std::to_string(spin->Position())); });
+  PumpFor(50);
+  const TRect r = plat::Windows().GetClientRect(spin->Handle());
+  auto clickAt = [&](int32_t y) {
+    plat::Mouse().SetCursorPos(plat::Windows().ClientToScreen(spin->Handle(), TPoint{r.Width() / 2, y}));
+    PumpFor(30);
+    plat::Mouse().MouseEvent(plat::MOUSE_LEFTDOWN);
+    PumpFor(30);
+    plat::Mouse().MouseEvent(plat::MOUSE_LEFTUP);
+    PumpFor(50);
+  };
+  clickAt(r.Height() / 4);
+  clickAt(r.Height() * 3 / 4);
+  EXPECT_EQ(events, (std::vector<std::string>{"changing 5", "up 6", "changing 6", "down 5"}));
+  EXPECT_EQ(edit->Caption(), "5");
+}
+
 }  // namespace
 }  // namespace win32_test

@@ -43,6 +43,14 @@ void PressKey(uint32_t virtualKey) {
   SendInput(2, in, sizeof(INPUT));
 }
 
+void TurnWheel(int32_t delta) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  in.mi.mouseData = static_cast<DWORD>(delta);
+  SendInput(1, &in, sizeof(INPUT));
+}
+
 TUdpPeer::TUdpPeer() {
   WSADATA data{};
   WSAStartup(MAKEWORD(2, 2), &data);

@@ -25,6 +25,8 @@ class TChildProcess {
 
 // Presses and releases a key through the system's input queue, as a keyboard would.
 void PressKey(uint32_t virtualKey);
+// Turns the mouse wheel at the cursor; delta > 0 away from the user (120 per notch).
+void TurnWheel(int32_t delta);
 
 // A datagram socket bound to 127.0.0.1 on a free port.
 class TUdpPeer {
