@@ -103,8 +103,9 @@ LRESULT CALLBACK THiddenWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 namespace {
 
 // Screen copies and cursor positions must be in physical pixels, so the process declares itself
-// DPI-aware before its first window. The per-monitor call is looked up at run time: older systems
-// and Wine 8 may lack it (Wine 8 here has it; SetProcessDPIAware is the fallback).
+// DPI-aware before its first window. The per-monitor call is looked up at run time: Windows
+// before 10 1703 lacks it, and so does Wine 8 here (GetProcAddress gives null), where the
+// system-wide SetProcessDPIAware is used instead.
 void DeclareDpiAwareness() {
   using TSetContext = BOOL(WINAPI*)(HANDLE);
   HMODULE user = GetModuleHandleW(L"user32.dll");

@@ -238,6 +238,10 @@ class TForm final : public TControl<IForm> {
     ShowWindow(FHwnd, SW_SHOW);
   }
   void Hide() override { ShowWindow(FHwnd, SW_HIDE); }
+  void SetVisible(bool visible) override {
+    if (visible) Show();
+    else Hide();
+  }
   void SetOnClose(std::function<bool()> onClose) override { FOnClose = std::move(onClose); }
   void Close() override { SendMessageW(FHwnd, WM_CLOSE, 0, 0); }
   void SetOnHotKey(std::function<void(int32_t)> onHotKey) override { FOnHotKey = std::move(onHotKey); }
