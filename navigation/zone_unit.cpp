@@ -97,7 +97,7 @@ bool TZone::SaveZoneGraph() {
   const std::string fileName = RouteFileName();
   // A zone outside the table has only the folder as its "file": nothing is written there.
   const bool ok = fileName != CONST_PATH_REP && ReplaceFileAtomically(fileName, RouteFileText(*ZoneGraph));
-  if (!ok) M.Error("TZone.SaveZoneGraph : impossible d'ecrire le fichier ", fileName);
+  if (!ok) M.Error("TZone.SaveZoneGraph : impossible d'ecrire le fichier " + fileName);
   return ok;
 }
 
@@ -180,7 +180,7 @@ bool TZone::SavePlants() {
   }
   for (const auto& p : Plants) text += PlantSection(++i, Name, std::to_string(p->X), std::to_string(p->Y));
   const bool ok = ReplaceFileAtomically(CONST_PLANTS_FILENAME, text);
-  if (!ok) M.Error("TZone.SavePlants : impossible d'ecrire le fichier ", CONST_PLANTS_FILENAME);
+  if (!ok) M.Error(std::string("TZone.SavePlants : impossible d'ecrire le fichier ") + CONST_PLANTS_FILENAME);
   return ok;
 }
 
