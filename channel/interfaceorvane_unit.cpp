@@ -1,0 +1,148 @@
+#include "channel/interfaceorvane_unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "creatures/creatures_unit.h"
+#include "diagnostics/ldebug_unit.h"
+#include "diagnostics/ltrace_unit.h"
+#include "input/keyboardandmousemanager_unit.h"
+
+// --- TLigne ---------------------------------------------------------------------------------------
+
+bool TLigne::Checksum() const {
+  const int32_t n = GetTotalDataSize();
+  if (n > 70) return false;  // no room left for the checksum inside the line
+  int32_t sum = 123;
+  for (int32_t i = 1; i <= n + 3; ++i) sum += Data[static_cast<size_t>(i)];
+  return sum == Data[static_cast<size_t>(n + 4)] * 256 + Data[static_cast<size_t>(n + 5)];
+}
+
+int32_t TLigne::Decode(int32_t AFrom, int32_t ASize) {
+  uint32_t value = 0;
+  for (int32_t k = 0; k < ASize; ++k) value = value * 256u + Byte(AFrom + k);
+  DecodageIndex = AFrom + ASize;
+  return static_cast<int32_t>(value);
+}
+
+// --- TInterfaceOrvane: capture and lines ------------------------------------------------------------
+
+TInterfaceOrvane::TInterfaceOrvane(TCreatureManager* AParentCreatureManager, const std::string& ARepertoireWTF)
+    : WowHandle(AParentCreatureManager->WowHandle),
+      FParentCreatureManager(AParentCreatureManager),
+      FRepertoireWTF(ARepertoireWTF) {
+  FTimer = plat::Clock().CreateTimer();
+  FTimer->SetInterval(200);
+  FTimer->SetOnTimer([this] { localOnTimer(); });
+  FTimer->SetEnabled(true);
+  ChainesPartiellesManager = std::make_unique<TChainesPartiellesManager>();
+  ChainesDeCaracteresWow = std::make_unique<TListOfString>();
+  AdaptationLectureALaTailleEcranWow();
+  LoadComptes();
+}
+
+TInterfaceOrvane::~TInterfaceOrvane() = default;
+
+void TInterfaceOrvane::AdaptationLectureALaTailleEcranWow() {
+  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
+  DebutBlocPixelsOrvane = km.OrvaneCoordsToScreenCoords(1, 1);
+  FinBlocPixelsOrvane = km.OrvaneCoordsToScreenCoords(900, 12);
+  CurBitmap.SetSize(FinBlocPixelsOrvane.X - DebutBlocPixelsOrvane.X, FinBlocPixelsOrvane.Y - DebutBlocPixelsOrvane.Y);
+}
+
+void TInterfaceOrvane::CopierPixelsTousTypes() {
+  AdaptationLectureALaTailleEcranWow();
+  plat::Screen().CopyScreen(plat::RectFromBounds(DebutBlocPixelsOrvane.X, DebutBlocPixelsOrvane.Y, CurBitmap.Width(),
+                                                 CurBitmap.Height()),
+                            CurBitmap);
+}
+
+plat::TPoint TInterfaceOrvane::GetCoordonnesPixelsLigne(int32_t AnIdx) const {
+  const int64_t w = CurBitmap.Width();
+  const int32_t column = AnIdx <= 6 ? AnIdx - 1 : AnIdx - 7;
+  const double x = std::nearbyint(static_cast<double>(column * w) / 6.0) + 1;
+  const int32_t y = AnIdx <= 6 ? 1 : CurBitmap.Height() / 2 + 1;
+  return plat::TPoint{static_cast<int32_t>(x), y};
+}
+
+void TInterfaceOrvane::StepChannelOneTowardGreen() {
+  const plat::TColor c = M.SuiviGetColor(1);
+  M.SuiviSetColor(1, plat::RGBColor(static_cast<uint8_t>(std::max(0, plat::RedOf(c) - 1)),
+                                    static_cast<uint8_t>(std::min(255, plat::GreenOf(c) + 1)), plat::BlueOf(c)));
+}
+
+void TInterfaceOrvane::ReportBadLine() {
+  M.SuiviSetColor(1, plat::RGBColor(255, 0, 0));
+  M.Suivi(3, "pb lecture ", FParentCreatureManager->Player->Name);
+}
+
+void TInterfaceOrvane::JudgeConnection(bool lineGood) {
+  // At most 10 failures before any judgement; then alive while there is a good line for two bad.
+  if (CSStatsFailed > 10 && static_cast<double>(CSStatsOK) / CSStatsFailed < 0.5) {
+    ConnexionOrvaneOK = false;
+    CSStatsOK = 0;
+    CSStatsFailed = 0;
+    ReportBadLine();
+    return;
+  }
+  // Only a line that passed brings a lost channel back: right after the reset the failures of a
+  // covered window must not read as a recovery.
+  if (lineGood) ConnexionOrvaneOK = true;
+  if (ConnexionOrvaneOK) StepChannelOneTowardGreen();
+}
+
+std::unique_ptr<TLigne> TInterfaceOrvane::LireLigne(int32_t Idx, bool CheckIt) {
+  const double step = CurBitmap.Width() / 150.0;
+  const plat::TPoint p = GetCoordonnesPixelsLigne(Idx);
+  auto line = std::make_unique<TLigne>();
+  for (int32_t i = 1; i <= TLigne::kPixels; ++i) {
+    const int32_t offset = static_cast<int32_t>(std::nearbyint((i - 1) * step));
+    const plat::TColor c = CurBitmap.Pixel(p.X + offset, p.Y);
+    line->Couleurs[static_cast<size_t>(i)] = c;
+    line->Data[static_cast<size_t>(3 * i - 2)] = plat::RedOf(c);
+    line->Data[static_cast<size_t>(3 * i - 1)] = plat::GreenOf(c);
+    line->Data[static_cast<size_t>(3 * i)] = plat::BlueOf(c);
+  }
+  if (CheckIt) {
+    const bool good = line->Checksum();
+    if (good) {
+      ++CSStatsOK;
+      StepChannelOneTowardGreen();
+    } else {
+      ++CSStatsFailed;
+      line.reset();
+      ReportBadLine();
+    }
+    JudgeConnection(good);
+  }
+  if (line && line->GetTotalDataSize() == 0) line.reset();
+  return line;
+}
+
+void TInterfaceOrvane::AcquisitionDesDonnees() {
+  M.Suivi(1, "Connection Orvane");
+  CopierPixelsTousTypes();
+  // Line 2's texts are stored before the later records look them up; lines 4 and 9 carry nothing.
+  for (int32_t type : {1, 2, 3, 5, 6, 7, 8, 10, 11, 12}) {
+    std::unique_ptr<TLigne> line = LireLigne(type, true);
+    if (line) DecodeRecord(type, *line);
+  }
+}
+
+void TInterfaceOrvane::DecodeRecord(int32_t type, TLigne& line) {
+  switch (type) {
+    case 2:
+    case 6: AcquisitionDonneesChaine(line); break;
+    default:
+      // The typed records are read by their own readers; until a type has one, its valid line
+      // only counts for the connection verdict.
+      break;
+  }
+}
+
+void TInterfaceOrvane::localOnTimer() {
+  TDeclareScope scope("TInterfaceOrvane.localOnTimer");
+  AcquisitionDesDonnees();
+}
+
+void TInterfaceOrvane::ToggleActivateTimer() { FTimer->SetEnabled(!FTimer->Enabled()); }

@@ -1,0 +1,227 @@
+// The model of one game window: the controlled character, its pet, its party, and the root object
+// that owns them with the window's managers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ltypes_unit.h"
+#include "platform/platform.h"
+
+class TCreature;
+class TCreatureManager;
+class TSpell;
+class TSpellBook;
+class TSacADos;
+class TDeplacementManager;
+class TKeyboardAndMouseManager;
+class TPecheManager;
+class TInterfaceOrvane;
+
+enum TPowerType : int32_t { ptMana = 0, ptRage = 1, ptFocus = 2, ptEnergie = 3, ptCompetence = 4 };
+enum TEnergyType : int32_t { etMana = 0, etRage = 1, etFocus = 2, etEnergie = 3, etAutre = 4 };
+enum TTypeTachePermanente : int32_t {
+  tpFarmer = 0,
+  tpPecher = 1,
+  tpDeplacement = 2,
+  tpAssisterJoueur = 3,
+  tpClicker = 4
+};
+
+// Ticks are the full 64-bit millisecond counter: no deadline breaks after 49.7 days of uptime.
+using TTick = uint64_t;
+TTick CurrentTick();
+
+// Any unit seen through the pixel channel: target, party member, party pet; base of TCreature.
+class TCreatureSimple {
+ public:
+  TCreatureSimple();
+  virtual ~TCreatureSimple() = default;
+  TCreatureSimple(const TCreatureSimple&) = delete;
+  TCreatureSimple& operator=(const TCreatureSimple&) = delete;
+
+  // True when name is, byte for byte, one of the buffs or debuffs.
+  bool ChercheBuff(const std::string& name) const;
+  // Health / 100 when HealthMax is 100 or 0 (a percentage), else Health / HealthMax.
+  double HealthRatio() const;
+  double PowerRatio() const;
+  bool EstAFullLife() const { return Health == 100; }
+
+  bool FInCombat = false;
+  int32_t IndexOrvane = 0;
+  TTick LastUpdate = 0;
+  std::string Name;
+  int32_t Health = 0;
+  int32_t HealthMax = 0;
+  int32_t Power = 0;
+  uint8_t Level = 0;
+  std::string Classe;
+  int32_t PowerMax = 0;
+  TPowerType PowerType = ptMana;
+  bool CreatureIsAPlayer = false;
+  bool IsElite = false;
+  std::vector<std::string> Buffs;
+  std::vector<std::string> Debuffs;
+  bool EnAttenteRefreshType3 = true;
+  bool EnAttenteRefreshType5 = true;
+  uint8_t PosInRaid = 0;
+  TInt64Point Position{0, 0};
+
+ protected:
+  // For TCreature, which runs the initialisation itself at the end of its own construction.
+  struct TNoInit {};
+  explicit TCreatureSimple(TNoInit) {}
+  void InitSimple();
+};
+
+// The standing task of one character.
+class TTachePermanente {
+ public:
+  explicit TTachePermanente(TCreature* AParent) : FParentCreature(AParent) {}
+  TTypeTachePermanente GetTache() const { return FTache; }
+  void SetTachePermanente(TTypeTachePermanente value);
+  std::string MyToString() const;
+
+ private:
+  TCreature* FParentCreature;
+  TTypeTachePermanente FTache = tpFarmer;
+};
+
+// The controlled character, and its pet.
+class TCreature : public TCreatureSimple {
+ public:
+  explicit TCreature(TCreatureManager* parent);
+  ~TCreature() override;
+
+  TSpell* CurrentSpell() const { return FCurrentSpell; }
+  void SetCurrentSpell(TSpell* spell);
+  int32_t GetLevel() const { return FLevel; }
+  void SetLevel(int32_t value);
+  bool ModeSlave() const { return FModeSlave; }
+  bool BotActif() const { return FBotActif; }
+  void SetBotActif(bool value);
+  bool InCombat() const { return FInCombat; }
+  void SetInCombat(bool value);
+  // Switches the character's timers to match BotActif and the standing task.
+  void GererTimers();
+  bool HasAPet() const;
+  bool HasTarget() const { return Target && Target->Name != "PasDeCible"; }
+  TCreatureManager* ParentCreatureManager() const { return FParentCreatureManager; }
+  plat::ITimer& FarmTimer() { return *FFarmTimer; }
+  plat::ITimer& ClickrTimer() { return *FClickrTimer; }
+
+  // Casting (creatures/casting.cpp) ------------------------------------------------------------
+  // Sends the action as a chat-line command and starts its cooldowns; rank 0 is the highest known
+  // rank; target names a unit to cast on ("" for the current target); force skips PossibleToLaunch.
+  bool CastSpell(const std::string& AName, uint8_t ARank = 0, const std::string& ATarget = "",
+                 bool force = false);
+  // Known, affordable, cooled down (and, for the shots, a usable ranged weapon).
+  bool PossibleToLaunch(const std::string& name, uint8_t rank = 0);
+  bool EnoughManaForSpell(const std::string& name, uint8_t rank = 0);
+  // Cast or channel reported by the add-on, believed over after CONST_DUREEMAX_INCANTATION ms.
+  bool IsCastingASpell() const;
+  bool IsChanelingASpell() const;
+  bool IsCastingOrChanelingASpell() const;
+  void AddCooldownGeneral();
+  // True during the 1700 ms after the last spell sent.
+  bool CooldownGeneralIsUp() const;
+  // A druid leaves its animal form by casting that form again.
+  bool PrendreFormeHumaine();
+
+ private:
+  void SendCommand(const std::string& command);
+  bool CastPseudoAction(const std::string& name);
+  void StartCooldownsAfterCast(TSpell& spell);
+
+ public:
+  // End of casting -------------------------------------------------------------------------------
+
+  bool ClickrModeWithClick = false;
+  std::string Race;
+  int32_t Money = 0;
+  int32_t XP = 0;
+  int32_t XPMax = 0;
+  TTick DateAcquisitionCibleCourante = 0;
+  bool IsDead = false;
+  bool FullControl = true;
+  bool Stealthed = false;
+  bool HorsPortee = false;
+  bool CibleHorsChampVision = false;
+  bool TourneDosALaCible = false;
+  bool TropPres = false;
+  bool EstAssis = false;
+  bool IsInInstance = false;
+  bool InsInAGroupOrRaid = false;
+  int32_t InteractionDistance = 0;
+  int32_t ComboPoints = 0;
+  bool Action1Auto = false;
+  bool Action2Auto = false;
+  int32_t Happiness = 0;
+  bool EnchantMainHand = false;
+  bool EnchantOffHand = false;
+  TTick CooldownGeneral = 0;
+  bool IlFautLooter = false;
+  bool IlFautDepecer = false;
+  bool IlFautVendreGris = false;
+  bool IlFautViderSacsParMail = false;
+  TTick DebutCastingTick = 0;
+  std::string ModeBotChef;
+  std::string ModeBotChefOrdre;
+  TTick PatienterHorsCombatUntil = 0;
+  TTick PatienterEnCombatUntil = 0;
+  TTick BloquerVidageUntil = 0;
+  TTick TempsDebutRechercheCible = 0;
+  int32_t CtNbMorts = 0;
+  std::unique_ptr<TCreatureSimple> Target;
+  std::unique_ptr<TSpellBook> SpellBook;
+  std::unique_ptr<TSacADos> SacADos;
+  std::unique_ptr<TDeplacementManager> DeplacementManager;
+  std::unique_ptr<TTachePermanente> TachePermanente;
+
+ private:
+  TSpell* FCurrentSpell = nullptr;
+  int32_t FLevel = 0;
+  bool FModeSlave = false;
+  bool FBotActif = false;
+  std::unique_ptr<plat::ITimer> FClickrTimer;
+  std::unique_ptr<plat::ITimer> FFarmTimer;
+  TCreatureManager* FParentCreatureManager;
+};
+
+inline constexpr const char* CONST_PARCHEMINS_FILENAME = "./Data/ParcheminsEtBuffs.db";
+
+// The root object of one game window: everything of that window is created and owned here.
+class TCreatureManager {
+ public:
+  TCreatureManager(plat::WindowHandle wowHandle, const std::string& compte);
+  ~TCreatureManager();
+  TCreatureManager(const TCreatureManager&) = delete;
+  TCreatureManager& operator=(const TCreatureManager&) = delete;
+
+  static TPowerType IntToPowerType(int32_t i);
+  static plat::TColor PowerTypeToColor(TPowerType t);
+  // The first party member (1 to 40) of that exact name; nullptr when none.
+  TCreatureSimple* FindPartyMemberByName(const std::string& name);
+
+  std::unique_ptr<TCreature> Player;
+  std::unique_ptr<TCreature> Pet;
+  std::array<std::unique_ptr<TCreatureSimple>, 41> Party;      // 1 to 40; 0 unused
+  std::array<std::unique_ptr<TCreatureSimple>, 41> PartyPets;  // 1 to 40; 0 unused
+  plat::WindowHandle WowHandle = 0;
+  std::unique_ptr<TKeyboardAndMouseManager> KMManager;
+  std::unique_ptr<TPecheManager> PecheManager;
+  std::unique_ptr<TInterfaceOrvane> InterfaceOrvane;
+  std::string CompteCourant;
+  int32_t NombreDeFragmentsBut = 0;
+  int32_t NombreEmplacementsDeclencheurVidage = 2;
+  std::vector<std::string> ParcheminsDB;
+
+ private:
+  void LoadParcheminsDB();
+};
+
+// The root objects, indexed 1 to 4 like the detected game windows; index 0 is unused.
+extern std::array<std::unique_ptr<TCreatureManager>, 5> CM;

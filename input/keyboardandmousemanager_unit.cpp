@@ -1,0 +1,112 @@
+#include "input/keyboardandmousemanager_unit.h"
+
+#include <cmath>
+
+#include "creatures/creatures_unit.h"
+#include "diagnostics/ltrace_unit.h"
+#include "input/lutils_unit.h"
+
+TKeyboardAndMouseManager::TKeyboardAndMouseManager(TCreatureManager* AParentCreatureManager)
+    : FParentCreatureManager(AParentCreatureManager) {
+  CursorBmp.SetSize(32, 32);
+  FSearchLootTimer = plat::Clock().CreateTimer();
+  FSearchLootTimer->SetInterval(100);
+  FSearchLootTimer->SetEnabled(false);
+  WowRect = plat::Windows().GetClientRect(WowHandle());
+}
+
+TKeyboardAndMouseManager::~TKeyboardAndMouseManager() = default;
+
+plat::WindowHandle TKeyboardAndMouseManager::WowHandle() const { return FParentCreatureManager->WowHandle; }
+
+plat::TPoint TKeyboardAndMouseManager::OrvaneCoordsToScreenCoords(int32_t X, int32_t Y) {
+  const plat::TRect client = plat::Windows().GetClientRect(WowHandle());
+  // nearbyint rounds halves to the even neighbour in the default rounding mode.
+  const double cx = std::nearbyint(client.Width() * (X * (1.0 / 1024)));
+  const double cy = std::nearbyint(client.Height() * (Y / 768.0));
+  return plat::Windows().ClientToScreen(WowHandle(), plat::TPoint{static_cast<int32_t>(cx), static_cast<int32_t>(cy)});
+}
+
+plat::TPoint TKeyboardAndMouseManager::OrvaneCoordsToScreenCoords(plat::TPoint APoint) {
+  return OrvaneCoordsToScreenCoords(APoint.X, APoint.Y);
+}
+
+plat::TRect TKeyboardAndMouseManager::OrvaneCoordsToScreenCoords(const plat::TRect& ARect) {
+  const plat::TPoint topLeft = OrvaneCoordsToScreenCoords(ARect.Left, ARect.Top);
+  const plat::TPoint bottomRight = OrvaneCoordsToScreenCoords(ARect.Right, ARect.Bottom);
+  return plat::TRect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+}
+
+void TKeyboardAndMouseManager::MouseClick(int32_t X, int32_t Y, bool LeftOrRight, int32_t WaitCycles) {
+  // Every caller clicks at once; a delayed click is only recorded (nothing replays them).
+  if (WaitCycles == 0)
+    ::MouseClick(X, Y, LeftOrRight);
+  else
+    DelayedMouseClicks.push_back(TDelayedClick{plat::TPoint{X, Y}, LeftOrRight, WaitCycles});
+}
+
+void TKeyboardAndMouseManager::MouseClick(plat::TPoint APoint, bool LeftOrRight, int32_t WaitCycles) {
+  MouseClick(APoint.X, APoint.Y, LeftOrRight, WaitCycles);
+}
+
+void TKeyboardAndMouseManager::SetMousePos(int32_t X, int32_t Y) { plat::Mouse().SetCursorPos(plat::TPoint{X, Y}); }
+
+void TKeyboardAndMouseManager::SetMousePos(plat::TPoint APoint) { plat::Mouse().SetCursorPos(APoint); }
+
+void TKeyboardAndMouseManager::SendInConsole(const std::string& AText) {
+  const plat::WindowHandle w = WowHandle();
+  plat::Clipboard().SetText(AText);
+  SendKey(w, plat::VK_RETURN_);
+  plat::Clock().Sleep(10);
+  SendCtrlDown(w);
+  plat::Clock().Sleep(10);
+  SendKey(w, 86);  // V
+  plat::Clock().Sleep(10);
+  SendCtrlUp(w);
+  plat::Clock().Sleep(10);
+  SendKey(w, plat::VK_RETURN_);
+  plat::Clock().Sleep(10);
+}
+
+void TKeyboardAndMouseManager::SendNourrirFamilier() {
+  SendInConsole("/script OpenAllBags()");
+  plat::Clock().Sleep(200);
+  MouseClick(OrvaneCoordsToScreenCoords(900, 600), true, 0);
+  plat::Clock().Sleep(200);
+  MouseClick(OrvaneCoordsToScreenCoords(80, 80), true, 0);
+  plat::Clock().Sleep(200);
+  SendInConsole("/script OpenAllBags()");
+}
+
+void TKeyboardAndMouseManager::ToggleMap() {
+  M.Mess("Toggle Map");
+  SendKeyChar(WowHandle(), 'M');
+  plat::Clock().Sleep(50);
+  SendKeyChar(WowHandle(), 'M');
+}
+
+void TKeyboardAndMouseManager::ChercheCible() {
+  TCreature& player = *FParentCreatureManager->Player;
+  if (player.Target) player.Target->Name = "PasDeCible";
+  SendKey(WowHandle(), plat::VK_TAB_);
+  player.DateAcquisitionCibleCourante = CurrentTick();
+  player.EnAttenteRefreshType5 = true;
+}
+
+bool TKeyboardAndMouseManager::QuitterDeForce() { return true; }
+
+void TKeyboardAndMouseManager::SetWowAsForegroundWindow() {
+  const plat::WindowHandle w = WowHandle();
+  if (plat::Windows().GetForegroundWindow() != w) {
+    plat::Windows().SetForegroundWindow(w);
+    plat::Clock().Sleep(50);
+  }
+  if (plat::Windows().GetFocus() != w) {
+    plat::Windows().SetFocus(w);
+    plat::Clock().Sleep(50);
+  }
+}
+
+void TKeyboardAndMouseManager::CreationHotKey(plat::WindowHandle FormHandle) {
+  plat::Windows().RegisterHotKey(FormHandle, TOGGLEBOTHOTKEYID, 0, plat::VK_F1_);
+}

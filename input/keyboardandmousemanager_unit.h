@@ -1,0 +1,81 @@
+// The input manager of one game window: keys, clicks and chat-line commands sent to it, the
+// add-on's coordinate space, and (with the cursor-sensing operations) what lies under the mouse.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ltypes_unit.h"
+#include "platform/platform.h"
+
+class TCreatureManager;
+
+// Where the game shows its ordinary cursor (Orvane coordinates): the parking point of the cursor.
+inline constexpr plat::TPoint CONST_WOW_EMPTY_NEUTRAL_POINT{256, 96};
+inline constexpr int32_t TOGGLEBOTHOTKEYID = 0;
+inline constexpr int32_t CONST_TAILLEMAXZONEBOUCHON = 25;
+
+// A click kept for later: the point, the left button, the cycles to wait.
+struct TDelayedClick {
+  plat::TPoint ThePoint;
+  bool TheBool;
+  int32_t TheInt;
+};
+
+class TKeyboardAndMouseManager {
+ public:
+  explicit TKeyboardAndMouseManager(TCreatureManager* AParentCreatureManager);
+  ~TKeyboardAndMouseManager();
+  TKeyboardAndMouseManager(const TKeyboardAndMouseManager&) = delete;
+  TKeyboardAndMouseManager& operator=(const TKeyboardAndMouseManager&) = delete;
+
+  // The add-on's 1024 x 768 space stretched over the client area, to screen pixels (halves to even).
+  plat::TPoint OrvaneCoordsToScreenCoords(int32_t X, int32_t Y);
+  plat::TPoint OrvaneCoordsToScreenCoords(plat::TPoint APoint);
+  plat::TRect OrvaneCoordsToScreenCoords(const plat::TRect& ARect);
+
+  // Clicks at once when WaitCycles is 0; otherwise keeps the click in DelayedMouseClicks.
+  void MouseClick(int32_t X, int32_t Y, bool LeftOrRight, int32_t WaitCycles);
+  void MouseClick(plat::TPoint APoint, bool LeftOrRight, int32_t WaitCycles);
+  void SetMousePos(int32_t X, int32_t Y);
+  void SetMousePos(plat::TPoint APoint);
+  // Types a chat-line command through the clipboard: Enter, Ctrl+V, Enter (about 50 ms).
+  void SendInConsole(const std::string& AText);
+  void SendNourrirFamilier();
+  void ToggleMap();
+  // Tab to the nearest enemy; the target record is then awaited.
+  void ChercheCible();
+  bool QuitterDeForce();
+  void SetWowAsForegroundWindow();
+  // F1, no modifier, identifier 0, delivered to the given form.
+  void CreationHotKey(plat::WindowHandle FormHandle);
+
+  plat::WindowHandle WowHandle() const;
+
+  std::vector<TDelayedClick> DelayedMouseClicks;
+  int32_t ClassicSommeControle = 0;
+  int32_t BouchonSommeControle = 0;
+  int32_t EpeeSommeControle = 0;
+  int32_t ButinSommeControle = 0;
+  int32_t CuirSommeControle = 0;
+  int32_t PlanteSommeControle = 0;
+  int32_t LastSommeControle = 0;
+  plat::TRect WowRect;
+  std::vector<plat::TPoint> PointsRechercheLoot;
+  int32_t PointsRechercheLootCurIndex = 0;
+  plat::TPoint LootPos{0, 0};
+  std::string LootPhase;
+  plat::TPoint MailboxPos{0, 0};
+  plat::TPoint AubergistePos{0, 0};
+  plat::TBitmap CursorBmp;
+  plat::TBitmap B;
+  // 100 ms, disabled; the loot sequence drives it.
+  std::unique_ptr<plat::ITimer> FSearchLootTimer;
+  uint64_t LootWaitUntilTick = 0;
+  uint64_t TstTick = 0;
+
+ private:
+  TCreatureManager* FParentCreatureManager;
+};
