@@ -1,0 +1,469 @@
+#include "practice/practice_addon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "diagnostics/ltrace_unit.h"
+
+namespace practice {
+
+namespace {
+constexpr int64_t kMax3 = 0xFFFFFF;
+
+int64_t Clamp(int64_t v, int64_t hi) { return std::clamp<int64_t>(v, 0, hi); }
+
+int64_t Coord(double v) { return Clamp(std::llround(v), kMax3); }
+
+int32_t DistanceClass(double d) {
+  if (d <= 500) return 1;
+  if (d <= 1000) return 2;
+  if (d <= 2000) return 3;
+  if (d <= 3000) return 4;
+  return 5;
+}
+}  // namespace
+
+// --- Bytes and pixels -----------------------------------------------------------------------------
+
+void TPayload::Put(int64_t value, int32_t size) {
+  for (int32_t k = size - 1; k >= 0; --k) FBytes.push_back(static_cast<uint8_t>((value >> (8 * k)) & 0xFF));
+}
+
+TLineBytes EncodeLine(uint8_t id, uint8_t type, const std::vector<uint8_t>& payload) {
+  TLineBytes line{};
+  size_t n = payload.size();
+  if (n > static_cast<size_t>(kMaxPayload)) {
+    M.Error("TAddon.EncodeLine : charge trop longue, coupee a 70 octets, type", static_cast<int32_t>(type));
+    n = kMaxPayload;
+  }
+  line[0] = id;
+  line[1] = type;
+  line[2] = static_cast<uint8_t>(n);
+  uint32_t sum = 123u + id + type + static_cast<uint32_t>(n);
+  for (size_t i = 0; i < n; ++i) {
+    line[3 + i] = payload[i];
+    sum += payload[i];
+  }
+  line[3 + n] = static_cast<uint8_t>(sum >> 8);
+  line[4 + n] = static_cast<uint8_t>(sum & 0xFF);
+  return line;
+}
+
+int32_t RoundHalfEven(double x) {
+  const double f = std::floor(x);
+  const double frac = x - f;
+  const bool up = frac > 0.5 || (frac == 0.5 && std::fmod(f, 2.0) != 0.0);
+  return static_cast<int32_t>(up ? f + 1 : f);
+}
+
+int32_t OrvaneToClient(double v, int32_t size, double span) {
+  return RoundHalfEven(static_cast<double>(size) * (v / span));
+}
+
+void PaintBlock(plat::TBitmap& client, const TBlock& block) {
+  // The block's corners are Orvane (1, 1) and (900, 12). A reader samples each square near its left
+  // edge, at positions it rounds from the block's width in pixels (not from 900 units), so squares
+  // are laid on that same grid: drawn from the Orvane edges they would be misread at some sizes.
+  const int32_t w = client.Width(), h = client.Height();
+  const int32_t left = OrvaneToClient(1, w, 1024), top = OrvaneToClient(1, h, 768);
+  const int32_t bw = OrvaneToClient(900, w, 1024) - left, bh = OrvaneToClient(12, h, 768) - top;
+  const int32_t split = top + bh / 2 + 1;  // the lower row's scan line
+  const int32_t rows[3] = {top, split, std::max(split + 1, top + bh)};
+  auto column = [&](int32_t c) {  // first sampled pixel of column c (0..6)
+    return left + RoundHalfEven(static_cast<double>(c * bw) / 6.0) + 1;
+  };
+  for (int32_t line = 0; line < 12; ++line) {
+    const int32_t col = line % 6, row = line / 6;
+    const int32_t x0 = column(col), next = col == 5 ? left + bw + 1 : column(col + 1);
+    const TLineBytes& b = block[static_cast<size_t>(line)];
+    for (int32_t sq = 0; sq < 25; ++sq) {
+      const int32_t a = x0 + RoundHalfEven(sq * (bw / 150.0));
+      const int32_t e = sq == 24 ? next : x0 + RoundHalfEven((sq + 1) * (bw / 150.0));
+      const int32_t from = sq == 0 && col == 0 ? left : a;
+      const plat::TColor c = plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]);
+      client.FillRect(plat::TRect{from, row == 0 ? rows[0] : rows[1], std::max(e, a + 1), row == 0 ? rows[1] : rows[2]}, c);
+    }
+  }
+}
+
+// --- String table ---------------------------------------------------------------------------------
+
+int32_t TAddonStrings::Intern(const std::string& text) {
+  if (text.empty()) return 0;
+  auto it = FIndex.find(text);
+  if (it != FIndex.end()) return it->second;
+  if (FTexts.size() >= 65535) {
+    M.Error("TAddonStrings.Intern : table pleine");
+    return 0;
+  }
+  FTexts.push_back(text);
+  const auto index = static_cast<int32_t>(FTexts.size());
+  FIndex.emplace(text, index);
+  return index;
+}
+
+std::string TAddonStrings::Text(int32_t index) const {
+  return index >= 1 && index <= Count() ? FTexts[static_cast<size_t>(index - 1)] : std::string();
+}
+
+std::vector<std::string> TAddonStrings::Parts(int32_t index) const {
+  const std::string t = Text(index);
+  std::vector<std::string> parts;
+  for (size_t at = 0; at < t.size(); at += kMaxPartLength) parts.push_back(t.substr(at, kMaxPartLength));
+  if (parts.empty()) parts.emplace_back();
+  return parts;
+}
+
+// --- Records --------------------------------------------------------------------------------------
+
+TAddon::TAddon(TPracticeWorld& world, int32_t character, uint64_t holdMs)
+    : FWorld(world), FCharacter(character), FHoldMs(holdMs) {
+  InternWorld();
+}
+
+int32_t TAddon::Idx(const std::string& text) {
+  const int32_t i = FStrings.Intern(text);
+  if (i) FReferenced.insert(i);
+  return i;
+}
+
+void TAddon::InternWorld() {
+  // A fixed order, so that the same scenario always gives the same table (and saved file).
+  const TCharacter* c = FWorld.Character(FCharacter);
+  if (c) {
+    const TUnit& u = FWorld.CharUnit(*c);
+    for (const std::string& t : {u.Name, c->Classe, c->Race, FWorld.Zone, FWorld.SubZone}) FStrings.Intern(t);
+  }
+  for (const char* t : {"PasDeCible", "PasDePet", "slotvide"}) FStrings.Intern(t);
+  if (c)
+    for (const TPracticeSpell& s : c->Spells) FStrings.Intern(s.Name), FStrings.Intern(s.Description());
+  for (const TItemKind& k : FWorld.ItemKinds()) FStrings.Intern(k.Link());
+  for (const TUnit& u : FWorld.Units()) FStrings.Intern(u.Name);
+  for (int32_t i = 1; i <= FWorld.CharacterCount(); ++i) {
+    const TCharacter& o = *FWorld.Character(i);
+    FStrings.Intern(o.Classe), FStrings.Intern(o.Race);
+    for (const TPracticeSpell& s : o.Spells) FStrings.Intern(s.Name), FStrings.Intern(s.AuraName());
+    for (const TUnit& u : FWorld.Units())
+      for (const TAura& a : u.Auras) FStrings.Intern(a.Name);
+  }
+  for (const char* t : {"Fantôme", "Mal de la résurrection", "Nourriture", "Boisson", "Premiers soins",
+                        "Un bandage a été appliqué recemment", "Effet Nourrir le familier", "Siphon d'âme"})
+    FStrings.Intern(t);
+}
+
+void TAddon::PutBuffs(TPayload& p, const TUnit& u, int32_t room) {
+  // room: how many indexes fit after the fixed part; debuffs keep up to half of it.
+  std::vector<int32_t> buffs, debuffs;
+  for (const TAura& a : u.Auras) (a.Debuff ? debuffs : buffs).push_back(Idx(a.Name));
+  const size_t d = std::min(debuffs.size(), static_cast<size_t>(room / 2));
+  const size_t b = std::min(buffs.size(), static_cast<size_t>(room) - d);
+  const size_t d2 = std::min(debuffs.size(), static_cast<size_t>(room) - b);
+  p.Put(static_cast<int64_t>(b), 1);
+  for (size_t i = 0; i < b; ++i) p.Put(buffs[i], 2);
+  p.Put(static_cast<int64_t>(d2), 1);
+  for (size_t i = 0; i < d2; ++i) p.Put(debuffs[i], 2);
+}
+
+std::vector<uint8_t> TAddon::Record1() {
+  TPayload p;
+  const TCharacter* c = FWorld.Character(FCharacter);
+  if (!c) return {};
+  const TUnit& u = FWorld.CharUnit(*c);
+  p.Put(Idx(u.Name), 2);
+  p.Put(Idx(c->Classe), 2);
+  p.Put(Idx(c->Race), 2);
+  p.Put(Clamp(u.Level, 255), 1);
+  p.Put(Clamp(u.HealthMax, kMax3), 3);
+  p.Put(Clamp(u.PowerKind, 255), 1);
+  p.Put(Clamp(u.PowerMax, kMax3), 3);
+  p.Put(Clamp(c->Money, 0xFFFFFFFF), 4);
+  p.Put(Clamp(c->Xp, 0xFFFFFFFF), 4);
+  p.Put(Clamp(c->XpMax, 0xFFFFFFFF), 4);
+  p.Put(Idx(FWorld.SubZone), 2);
+  p.Put(Idx(FWorld.Zone), 2);
+  p.Put(FWorld.PartyOf(*c).empty() ? 0 : 1, 1);
+  p.Put(Clamp(c->Account, 255), 1);
+  return p.Bytes();
+}
+
+std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
+  TPayload p;
+  const TCharacter* c = FWorld.Character(FCharacter);
+  if (!c) return {};
+  const TUnit& u = FWorld.CharUnit(*c);
+  const TUnit* t = FWorld.Unit(u.TargetId);
+  const TPracticeSpell* cast = c->Casting ? &c->Spells[static_cast<size_t>(c->Casting->SpellIndex)] : nullptr;
+  p.Put(Idx(u.Name), 2);
+  p.Put(Clamp(u.Health, kMax3), 3);
+  p.Put(Clamp(u.Power, kMax3), 3);
+  p.Put(0, 1);                                   // combo points
+  p.Put(u.Dead ? 0 : 1, 1);                      // full control
+  p.Put(0, 1);                                   // stealth
+  p.Put(FWorld.InCombat(*c) ? 1 : 0, 1);
+  p.Put(cast && !cast->Channel ? Idx(cast->Name) : 0, 2);
+  p.Put(cast && cast->Channel ? Idx(cast->Name) : 0, 2);
+  p.Put(Coord(u.X), 3);
+  p.Put(Coord(u.Y), 3);
+  p.Put(0, 1);                                   // instance
+  p.Put(Idx(t ? t->Name : "PasDeCible"), 2);
+  p.Put(c->AutoMelee ? 1 : 0, 1);
+  p.Put(c->AutoRanged ? 1 : 0, 1);
+  p.Put(now < c->HorsPorteeUntil ? 1 : 0, 1);
+  p.Put(t ? DistanceClass(FWorld.DistanceBetween(u, *t)) : 0, 1);
+  p.Put(now < c->DosUntil ? 1 : 0, 1);
+  p.Put(now < c->TropPresUntil ? 1 : 0, 1);
+  p.Put(0, 1);                                   // out of sight
+  p.Put(c->Sitting ? 1 : 0, 1);
+  p.Put(u.Dead ? 1 : 0, 1);
+  p.Put(u.Dead ? Coord(c->CorpseX) : 0, 3);
+  p.Put(u.Dead ? Coord(c->CorpseY) : 0, 3);
+  p.Put(Clamp(lootPos.first, 0xFFFF), 2);
+  p.Put(Clamp(lootPos.second, 0xFFFF), 2);
+  p.Put(0, 4);                                   // mailbox under the cursor
+  p.Put(0, 4);                                   // innkeeper under the cursor
+  PutBuffs(p, u, (kMaxPayload - 52 - 2) / 2);
+  return p.Bytes();
+}
+
+std::vector<uint8_t> TAddon::Record5() {
+  TPayload p;
+  const TCharacter* c = FWorld.Character(FCharacter);
+  const TUnit* t = c ? FWorld.Unit(FWorld.CharUnit(*c).TargetId) : nullptr;
+  if (!t) {
+    p.Put(Idx("PasDeCible"), 2);
+    p.Put(0, 8);  // health, level, power, combat, player, elite
+    p.Put(0, 2);  // no buffs, no debuffs
+    return p.Bytes();
+  }
+  const TCharacter* tc = nullptr;
+  for (int32_t i = 1; i <= FWorld.CharacterCount(); ++i)
+    if (FWorld.Character(i)->UnitId == t->Id) tc = FWorld.Character(i);
+  p.Put(Idx(t->Name), 2);
+  p.Put(t->HealthPercent(), 2);
+  p.Put(Clamp(t->Level, 255), 1);
+  p.Put(Clamp(t->Power, 0xFFFF), 2);
+  p.Put(tc ? FWorld.InCombat(*tc) : FWorld.CreatureInCombat(*t), 1);
+  p.Put(t->Kind == TUnitKind::Character ? 1 : 0, 1);
+  p.Put(t->Elite ? 1 : 0, 1);
+  PutBuffs(p, *t, (kMaxPayload - 10 - 2) / 2);
+  return p.Bytes();
+}
+
+std::vector<uint8_t> TAddon::Record7() {
+  const TCharacter* c = FWorld.Character(FCharacter);
+  if (!c) return {};
+  return {static_cast<uint8_t>(c->EnchantMainHand), static_cast<uint8_t>(c->EnchantOffHand)};
+}
+
+std::vector<uint8_t> TAddon::Record8() {
+  TPayload p;
+  const TCharacter* c = FWorld.Character(FCharacter);
+  const TUnit* pet = c ? FWorld.Unit(c->PetUnitId) : nullptr;
+  if (!pet || !pet->Summoned) {
+    p.Put(Idx("PasDePet"), 2);
+    p.Put(0, 17);
+    p.Put(0, 2);
+    return p.Bytes();
+  }
+  const TUnit* target = pet->Attacking ? FWorld.Unit(pet->TargetId) : nullptr;
+  bool fighting = target && !target->Dead;
+  for (const TUnit& u : FWorld.Units())
+    if (u.Kind == TUnitKind::Creature && !u.Dead && u.TargetId == pet->Id) fighting = true;
+  p.Put(Idx(pet->Name), 2);
+  p.Put(Clamp(pet->Health, kMax3), 3);
+  p.Put(Clamp(pet->HealthMax, kMax3), 3);
+  p.Put(Clamp(pet->Level, 255), 1);
+  p.Put(Clamp(pet->Power, kMax3), 3);
+  p.Put(Clamp(pet->PowerMax, kMax3), 3);
+  p.Put(Idx(target ? target->Name : "PasDeCible"), 2);
+  p.Put(fighting ? 1 : 0, 1);
+  p.Put(Clamp(pet->Happiness, 255), 1);
+  PutBuffs(p, *pet, (kMaxPayload - 19 - 2) / 2);
+  return p.Bytes();
+}
+
+std::vector<const TPracticeSpell*> TAddon::SpellOrder() const {
+  std::vector<const TPracticeSpell*> spells;
+  if (const TCharacter* c = FWorld.Character(FCharacter))
+    for (const TPracticeSpell& s : c->Spells) spells.push_back(&s);
+  std::stable_sort(spells.begin(), spells.end(), [](const TPracticeSpell* a, const TPracticeSpell* b) {
+    return std::make_pair(a->BookType, a->Offset) < std::make_pair(b->BookType, b->Offset);
+  });
+  return spells;
+}
+
+std::vector<uint8_t> TAddon::Record10() {
+  const auto spells = SpellOrder();
+  const size_t pages = (spells.size() + kMaxEntriesPerRecord - 1) / kMaxEntriesPerRecord;
+  const size_t first = pages ? (FSpellPage % pages) * kMaxEntriesPerRecord : 0;
+  const size_t n = std::min(spells.size() - first, static_cast<size_t>(kMaxEntriesPerRecord));
+  TPayload p;
+  p.Put(static_cast<int64_t>(n), 1);
+  for (size_t i = first; i < first + n; ++i) {
+    p.Put(Clamp(spells[i]->Offset, 0xFFFF), 2);
+    p.Put(spells[i]->BookType, 1);
+    p.Put(Idx(spells[i]->Description()), 2);
+  }
+  return p.Bytes();
+}
+
+std::vector<std::pair<int32_t, int32_t>> TAddon::SlotOrder() const {
+  std::vector<std::pair<int32_t, int32_t>> slots;
+  const TCharacter* c = FWorld.Character(FCharacter);
+  if (!c) return slots;
+  for (int32_t bag = 0; bag < 5; ++bag)
+    for (int32_t s = 1; s <= std::min(c->BagSizes[static_cast<size_t>(bag)], 30); ++s) slots.emplace_back(bag, s);
+  std::set<int32_t> equipment{16, 17, 18};
+  for (const auto& [at, slot] : c->Bags)
+    if (at.first == 5 && at.second >= 0 && at.second <= 30) equipment.insert(at.second);
+  for (int32_t s : equipment) slots.emplace_back(5, s);
+  return slots;
+}
+
+std::vector<uint8_t> TAddon::Record11() {
+  const TCharacter* c = FWorld.Character(FCharacter);
+  const auto slots = SlotOrder();
+  const size_t pages = (slots.size() + kMaxEntriesPerRecord - 1) / kMaxEntriesPerRecord;
+  const size_t first = pages ? (FSlotPage % pages) * kMaxEntriesPerRecord : 0;
+  const size_t n = std::min(slots.size() - first, static_cast<size_t>(kMaxEntriesPerRecord));
+  TPayload p;
+  p.Put(static_cast<int64_t>(n), 1);
+  for (size_t i = first; i < first + n; ++i) {
+    auto it = c->Bags.find(slots[i]);
+    const TSlot empty;
+    const TSlot& s = it == c->Bags.end() ? empty : it->second;
+    const TItemKind* k = FWorld.ItemKind(s.Item);
+    p.Put(slots[i].first, 1);
+    p.Put(slots[i].second, 1);
+    p.Put(Idx(s.Item.empty() ? "slotvide" : (k ? k->Link() : "|h[" + s.Item + "]|h")), 2);
+    p.Put(slots[i].first == 5 ? (s.Broken ? 1 : 0) : Clamp(s.Count, 255), 1);
+  }
+  return p.Bytes();
+}
+
+std::vector<uint8_t> TAddon::Record12() {
+  const TCharacter* c = FWorld.Character(FCharacter);
+  const auto party = c ? FWorld.PartyOf(*c) : std::vector<int32_t>{};
+  if (party.empty()) return {};
+  const size_t turn = FPartyTurn % party.size();
+  const TUnit& m = *FWorld.Unit(party[turn]);
+  const TCharacter* mc = nullptr;
+  for (int32_t i = 1; i <= FWorld.CharacterCount(); ++i)
+    if (FWorld.Character(i)->UnitId == m.Id) mc = FWorld.Character(i);
+  TPayload p;
+  p.Put(Idx(m.Name), 2);
+  p.Put(static_cast<int64_t>(turn + 1), 1);
+  p.Put(Clamp(m.Health, kMax3), 3);
+  p.Put(Clamp(m.HealthMax, kMax3), 3);
+  p.Put(Clamp(m.Level, 255), 1);
+  p.Put(Clamp(m.Power, kMax3), 3);
+  p.Put(Clamp(m.PowerMax, kMax3), 3);
+  p.Put(mc && FWorld.InCombat(*mc) ? 1 : 0, 1);
+  p.Put(Coord(m.X), 3);
+  p.Put(Coord(m.Y), 3);
+  PutBuffs(p, m, (kMaxPayload - 23 - 2) / 2);
+  return p.Bytes();
+}
+
+std::vector<uint8_t> TAddon::StringRecord(int32_t index, int32_t part) {
+  const auto parts = FStrings.Parts(index);
+  if (part < 1 || part > static_cast<int32_t>(parts.size())) return {};
+  const std::string& text = parts[static_cast<size_t>(part - 1)];
+  TPayload p;
+  p.Put(index, 2);
+  p.Put(part, 1);
+  p.Put(static_cast<int64_t>(parts.size()), 1);
+  p.Put(static_cast<int64_t>(text.size()), 1);
+  std::vector<uint8_t> bytes = p.Bytes();
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  return bytes;
+}
+
+// --- Cycling --------------------------------------------------------------------------------------
+
+std::vector<std::pair<int32_t, int32_t>> TAddon::PartsOf(const std::set<int32_t>& indexes) const {
+  std::vector<std::pair<int32_t, int32_t>> parts;
+  for (int32_t i : indexes)
+    for (int32_t k = 1; k <= static_cast<int32_t>(FStrings.Parts(i).size()); ++k) parts.emplace_back(i, k);
+  return parts;
+}
+
+std::pair<int32_t, int32_t> TAddon::NextPart(const std::vector<std::pair<int32_t, int32_t>>& parts,
+                                             std::pair<int32_t, int32_t> after) const {
+  if (parts.empty()) return {0, 0};
+  auto it = std::upper_bound(parts.begin(), parts.end(), after);
+  return it == parts.end() ? parts.front() : *it;
+}
+
+void TAddon::NextStep() {
+  // Line 2 goes round the texts the records refer to now; line 6 round the whole table.
+  FHotPart = NextPart(PartsOf(FReferenced), FHotPart);
+  std::set<int32_t> all;
+  for (int32_t i = 1; i <= FStrings.Count(); ++i) all.insert(i);
+  FAllPart = NextPart(PartsOf(all), FAllPart);
+}
+
+TBlock TAddon::Build(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
+  const bool step = !FStarted || now >= FNextStep;
+  if (step) {
+    FStarted = true;
+    FNextStep = now + FHoldMs;
+    ++FStepCount, ++FSpellPage, ++FSlotPage, ++FPartyTurn;
+  }
+  FReferenced.clear();
+  std::vector<std::vector<uint8_t>> records(13);
+  records[1] = Record1();
+  records[3] = Record3(now, lootPos);
+  records[5] = Record5();
+  records[7] = Record7();
+  records[8] = Record8();
+  records[10] = Record10();
+  records[11] = Record11();
+  records[12] = Record12();
+  if (step) NextStep();  // after the records, which tell which texts are wanted now
+  records[2] = StringRecord(FHotPart.first, FHotPart.second);
+  records[6] = StringRecord(FAllPart.first, FAllPart.second);
+  TBlock block{};
+  const auto id = static_cast<uint8_t>(FStepCount & 0xFF);
+  for (int32_t k = 1; k <= 12; ++k)
+    block[static_cast<size_t>(k - 1)] = EncodeLine(id, static_cast<uint8_t>(k), records[static_cast<size_t>(k)]);
+  return block;
+}
+
+// --- Saved variables ------------------------------------------------------------------------------
+
+bool WriteSavedVariables(const std::string& accountRoot, const std::string& account, const TAddonStrings& strings,
+                         const TPracticeWorld& world, int32_t accountNumber) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(accountRoot) / account / "SavedVariables";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::ofstream lua(dir / "orvane.lua", std::ios::binary | std::ios::trunc);
+  std::ofstream utils(dir / "orvaneutils.lua", std::ios::binary | std::ios::trunc);
+  if (!lua || !utils) {
+    M.Error("WriteSavedVariables : ecriture impossible dans " + dir.string());
+    return false;
+  }
+  lua << "\nchainesWOW = {\n";
+  for (int32_t i = 1; i <= strings.Count(); ++i) lua << "\t[" << i << "] = \"" << strings.Text(i) << "\",\n";
+  lua << "}\n";
+  utils << "\nPersoDB = {\n";
+  for (int32_t i = 1; i <= world.CharacterCount(); ++i) {
+    const TCharacter& c = *world.Character(i);
+    if (c.Account != accountNumber) continue;
+    const TUnit& u = world.CharUnit(c);
+    auto skill = [&](const char* name) {
+      auto it = c.Skills.find(name);
+      return std::to_string(it == c.Skills.end() ? 0 : it->second);
+    };
+    utils << "\t[\"" << u.Name << "\"] = \"Pratique;Horde;UnitName;" << u.Name << ";UnitLevel;" << u.Level
+          << ";Dépeçage;" << skill("Dépeçage") << ";Travail du cuir;" << skill("Travail du cuir") << ";Couture;"
+          << skill("Couture") << ";Cuisine;" << skill("Cuisine") << ";Pêche;" << skill("Pêche") << ";\",\n";
+  }
+  utils << "}\n";
+  return static_cast<bool>(lua) && static_cast<bool>(utils);
+}
+
+}  // namespace practice

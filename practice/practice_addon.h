@@ -1,0 +1,119 @@
+// The add-on side of the practice client: the string table it sends in parts, the twelve records
+// of the pixel block built from the world, and the painting of the block at a window's real client
+// size. Written from the wire format alone; it shares nothing with the program's decoder.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "practice/practice_world.h"
+
+namespace practice {
+
+constexpr int32_t kLineBytes = 75;
+constexpr int32_t kMaxPayload = 70;
+constexpr int32_t kMaxPartLength = 65;
+constexpr int32_t kMaxEntriesPerRecord = 13;
+using TLineBytes = std::array<uint8_t, kLineBytes>;
+using TBlock = std::array<TLineBytes, 12>;
+
+// Big-endian values appended one after the other.
+class TPayload {
+ public:
+  void Put(int64_t value, int32_t size);
+  const std::vector<uint8_t>& Bytes() const { return FBytes; }
+
+ private:
+  std::vector<uint8_t> FBytes;
+};
+
+// Identifier, type, length, payload, checksum (123 + bytes 1..N+3, high byte first), zeros after.
+// A payload longer than 70 bytes is cut to 70 (and reported): it could not carry its checksum.
+TLineBytes EncodeLine(uint8_t id, uint8_t type, const std::vector<uint8_t>& payload);
+
+// Nearest whole number, halves to the even neighbour.
+int32_t RoundHalfEven(double x);
+// Client pixel of an Orvane coordinate: round(size * (v / span)), halves to the even neighbour.
+int32_t OrvaneToClient(double v, int32_t size, double span);
+// The twelve lines at the top-left of a client-sized bitmap: lines 1-6 and 7-12 in two rows over
+// Orvane (1, 1)-(900, 12), 25 squares per line, each square (red, green, blue) = 3 bytes, laid on
+// the rounded grid a reader of the block computes from the block's size in pixels.
+void PaintBlock(plat::TBitmap& client, const TBlock& block);
+
+// The add-on's string table: texts by 2-byte index (from 1), sent in parts of at most 65 bytes.
+class TAddonStrings {
+ public:
+  // The index of a text, added at the end when new; 0 for the empty text.
+  int32_t Intern(const std::string& text);
+  std::string Text(int32_t index) const;
+  int32_t Count() const { return static_cast<int32_t>(FTexts.size()); }
+  // The parts of an entry, in order; an empty text is one empty part.
+  std::vector<std::string> Parts(int32_t index) const;
+
+ private:
+  std::vector<std::string> FTexts;  // FTexts[i - 1] is index i
+  std::map<std::string, int32_t> FIndex;
+};
+
+// The records of one window's character. Cycling content (string parts, spellbook and bag pages,
+// party members) moves on once per hold period, so that a reader sampling at least that often
+// sees every page; values (health, position...) are fresh at every build.
+class TAddon {
+ public:
+  TAddon(TPracticeWorld& world, int32_t character, uint64_t holdMs);
+  // The twelve lines as the add-on paints them now; lootPos is the corpse reported under the cursor.
+  TBlock Build(uint64_t now, std::pair<int32_t, int32_t> lootPos);
+  TAddonStrings& Strings() { return FStrings; }
+  const TAddonStrings& Strings() const { return FStrings; }
+  int32_t CharacterIndex() const { return FCharacter; }
+
+  // Records, exposed for tests (payloads only).
+  std::vector<uint8_t> Record1();
+  std::vector<uint8_t> Record3(uint64_t now, std::pair<int32_t, int32_t> lootPos);
+  std::vector<uint8_t> Record5();
+  std::vector<uint8_t> Record7();
+  std::vector<uint8_t> Record8();
+  std::vector<uint8_t> Record10();
+  std::vector<uint8_t> Record11();
+  std::vector<uint8_t> Record12();
+  // A string entry: index, part number, number of parts, length, bytes.
+  std::vector<uint8_t> StringRecord(int32_t index, int32_t part);
+  // The spellbook entries and bag slots in the order their pages are sent.
+  std::vector<const TPracticeSpell*> SpellOrder() const;
+  std::vector<std::pair<int32_t, int32_t>> SlotOrder() const;
+
+ private:
+  void InternWorld();
+  void PutBuffs(TPayload& p, const TUnit& u, int32_t room);
+  void NextStep();
+  std::pair<int32_t, int32_t> NextPart(const std::vector<std::pair<int32_t, int32_t>>& parts,
+                                       std::pair<int32_t, int32_t> after) const;
+  std::vector<std::pair<int32_t, int32_t>> PartsOf(const std::set<int32_t>& indexes) const;
+  int32_t Idx(const std::string& text);
+
+  TPracticeWorld& FWorld;
+  int32_t FCharacter;
+  uint64_t FHoldMs;
+  uint64_t FNextStep = 0;
+  bool FStarted = false;
+  uint32_t FStepCount = 0;
+  TAddonStrings FStrings;
+  std::set<int32_t> FReferenced;  // indexes the records refer to, gathered while building
+  std::pair<int32_t, int32_t> FHotPart{0, 0}, FAllPart{0, 0};  // last (index, part) sent on lines 2, 6
+  size_t FSpellPage = SIZE_MAX, FSlotPage = SIZE_MAX, FPartyTurn = SIZE_MAX;  // the first step brings them to 0
+};
+
+// Writes the account's saved variables as the game would: orvane.lua (the string table) and
+// orvaneutils.lua (the characters of that account), under root/<account>/SavedVariables/.
+// False (and reported) when a file cannot be written.
+bool WriteSavedVariables(const std::string& accountRoot, const std::string& account, const TAddonStrings& strings,
+                         const TPracticeWorld& world, int32_t accountNumber);
+
+}  // namespace practice

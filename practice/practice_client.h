@@ -1,0 +1,78 @@
+// One practice game window's client side, shared by both front-ends: the game's key bindings and
+// chat line, the chat-command interpreter, mouse clicks on the release and accept buttons, corpses
+// and the bobber, the cursor shapes, and what the scene shows where. Points are Orvane coordinates
+// (the add-on's 1024 x 768 space stretched over the client area).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "practice/practice_addon.h"
+#include "practice/practice_world.h"
+
+namespace practice {
+
+constexpr double kMapUnitsPerOrvane = 15.0;  // scale of the scene: the character at the centre, heading up
+constexpr double kCorpseHalfWidth = 25.0, kCorpseHalfHeight = 20.0;
+constexpr double kBobberHalfSize = 20.0;
+constexpr double kReleaseX = 520, kReleaseY = 180, kAcceptX = 513, kAcceptY = 180;
+constexpr double kFeedBagX = 900, kFeedBagY = 600;
+
+struct TOrvanePoint {
+  double X = 0, Y = 0;
+};
+
+struct TOrvaneRect {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Contains(TOrvanePoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+};
+
+enum class TCursorKind { Normal, Loot, Bobber };
+
+struct TCursorArea {
+  TOrvaneRect Rect;
+  TCursorKind Kind;
+  int32_t UnitId;  // the corpse, 0 for the bobber
+};
+
+// Where a map point shows in the scene of a viewer: the viewer at (512, 384), its heading up.
+TOrvanePoint ProjectToScene(const TUnit& viewer, double x, double y);
+// The chat line understood as the game would: true when it was a command the game knows.
+bool ExecuteChatLine(TPracticeWorld& world, int32_t ch, const std::string& line);
+
+class TPracticeClient {
+ public:
+  TPracticeClient(TPracticeWorld& world, int32_t character, uint64_t holdMs);
+
+  // A key message (WM_KEYDOWN 0x100 / WM_KEYUP 0x101) at time t. clipboard gives the text to paste.
+  void OnKey(uint64_t t, uint32_t message, uint64_t virtualKey, const std::function<std::string()>& clipboard);
+  // A mouse button transition (MOUSE_LEFTDOWN ...) at an Orvane point.
+  void OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p);
+  // The cursor passed over p (the add-on's "ils" mode remembers a lootable corpse seen there).
+  void CursorSeen(TOrvanePoint p);
+  // The areas where the cursor takes a special shape, later entries first.
+  std::vector<TCursorArea> CursorAreas() const;
+  TCursorKind CursorAt(TOrvanePoint p, int32_t* unitId = nullptr) const;
+  // The pixel block as the add-on paints it now.
+  TBlock BuildBlock(uint64_t now);
+  // The corpse reported by "/ov ils", in Orvane coordinates; (0, 0) when none.
+  std::pair<int32_t, int32_t> LootPos() const;
+  // The bobber's area, when it shows.
+  bool BobberRect(TOrvaneRect& r) const;
+
+  TPracticeWorld& World() { return FWorld; }
+  int32_t CharacterIndex() const { return FCharacter; }
+  TCharacter& Character() { return *FWorld.Character(FCharacter); }
+  TAddon& Addon() { return FAddon; }
+
+ private:
+  void OnKeyDown(uint64_t virtualKey, const std::function<std::string()>& clipboard);
+  TPracticeWorld& FWorld;
+  int32_t FCharacter;
+  TAddon FAddon;
+};
+
+}  // namespace practice

@@ -1,0 +1,520 @@
+// Spells, auto-attacks, damage and kills, experience, items, loot and fishing of the practice world.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/platform.h"
+#include "practice/practice_world.h"
+
+namespace practice {
+
+namespace {
+bool IsOffensive(TSpellEffect e) {
+  return e == TSpellEffect::Damage || e == TSpellEffect::Dot || e == TSpellEffect::Drain ||
+         e == TSpellEffect::Fear || e == TSpellEffect::MeleeToggle || e == TSpellEffect::RangedToggle;
+}
+
+std::string BookName(int32_t book) { return book == kBookPet ? "BOOKTYPE_PET" : "BOOKTYPE_SPELL"; }
+}  // namespace
+
+// --- Casting --------------------------------------------------------------------------------------
+
+bool TPracticeWorld::CastSpell(int32_t ch, int32_t offset, int32_t bookType) {
+  TCharacter* cp = Character(ch);
+  if (!cp) return false;
+  TCharacter& c = *cp;
+  TUnit& me = CharUnit(c);
+  const std::string what = std::to_string(offset) + "," + BookName(bookType);
+  auto it = std::find_if(c.Spells.begin(), c.Spells.end(),
+                         [&](const TPracticeSpell& s) { return s.Offset == offset && s.BookType == bookType; });
+  if (me.Dead) return Note(ch, "cast failed", what + " mort"), false;
+  if (it == c.Spells.end()) return Note(ch, "cast failed", what + " inconnu"), false;
+  TPracticeSpell& s = *it;
+  TUnit* caster = bookType == kBookPet ? Unit(c.PetUnitId) : &me;
+  if (!caster || caster->Dead || (caster->Kind == TUnitKind::Pet && !caster->Summoned))
+    return Note(ch, "cast failed", s.Name + " pas de familier"), false;
+  const bool toggle = s.Effect == TSpellEffect::MeleeToggle || s.Effect == TSpellEffect::RangedToggle;
+  if (bookType == kBookSpell && c.Casting && !toggle) return Note(ch, "cast failed", s.Name + " occupe"), false;
+  if (!toggle && bookType == kBookSpell && FNow < c.GlobalReadyAt)
+    return Note(ch, "cast failed", s.Name + " recharge globale"), false;
+  if (FNow < s.ReadyAt) return Note(ch, "cast failed", s.Name + " recharge"), false;
+  if (caster->Power < s.Cost) return Note(ch, "cast failed", s.Name + " puissance"), false;
+  if (IsOffensive(s.Effect) && !CheckOffensive(ch, c, s, caster)) return false;
+  const int32_t targetId = IsOffensive(s.Effect) ? me.TargetId : 0;
+  caster->Power -= s.Cost;
+  s.ReadyAt = FNow + static_cast<uint64_t>(s.CooldownMs);
+  if (!toggle && bookType == kBookSpell) c.GlobalReadyAt = FNow + kGlobalCooldownMs;
+  const TUnit* t = Unit(targetId);
+  Note(ch, "cast", s.Name + (t ? " -> " + t->Name : std::string()));
+  if (bookType == kBookSpell && (s.CastMs > 0 || s.Channel)) {
+    const auto index = static_cast<int32_t>(it - c.Spells.begin());
+    const uint64_t length = static_cast<uint64_t>(s.Channel ? s.DurationMs : s.CastMs);
+    c.Casting = TCasting{index, caster->Id, targetId, FNow, FNow + length, FNow + 1000};
+    if (c.Sitting) Stand(ch);
+    return true;
+  }
+  ApplySpell(ch, c, s, caster->Id, targetId);
+  return true;
+}
+
+bool TPracticeWorld::CheckOffensive(int32_t ch, TCharacter& c, const TPracticeSpell& s, TUnit* caster) {
+  TUnit& me = CharUnit(c);
+  if (s.Effect == TSpellEffect::MeleeToggle && c.AutoMelee) return true;    // switching off
+  if (s.Effect == TSpellEffect::RangedToggle && c.AutoRanged) return true;
+  if (s.Effect == TSpellEffect::RangedToggle) {
+    auto w = c.Bags.find({5, 18});
+    if (w == c.Bags.end() || w->second.Item.empty() || w->second.Broken)
+      return Note(ch, "cast failed", s.Name + " pas d'arme a distance"), false;
+  }
+  const TUnit* t = Unit(me.TargetId);
+  if (!t || t->Dead || t->Kind != TUnitKind::Creature || !t->Hostile)
+    return Note(ch, "cast failed", s.Name + " pas de cible"), false;
+  const double d = DistanceBetween(*caster, *t);
+  if (d > s.Range) {
+    c.HorsPorteeUntil = FNow + kFlagMs;
+    return Note(ch, "cast failed", s.Name + " hors de portee"), false;
+  }
+  if (d < s.MinRange) {
+    c.TropPresUntil = FNow + kFlagMs;
+    return Note(ch, "cast failed", s.Name + " trop pres"), false;
+  }
+  if (caster->Id == me.Id && std::fabs(BearingOffset(me, t->X, t->Y)) > 90.0) {
+    c.DosUntil = FNow + kFlagMs;
+    return Note(ch, "cast failed", s.Name + " dos a la cible"), false;
+  }
+  return true;
+}
+
+void TPracticeWorld::StepCasting(int32_t ch, TCharacter& c) {
+  if (!c.Casting) return;
+  TCasting& k = *c.Casting;
+  const TPracticeSpell& s = c.Spells[static_cast<size_t>(k.SpellIndex)];
+  if (s.Channel) {
+    const TUnit* t = Unit(k.TargetId);
+    if (k.TargetId != 0 && (!t || t->Dead)) return Interrupt(ch, c, "cible morte");
+    if (FNow >= k.NextTick) {
+      k.NextTick += 1000;
+      ApplySpell(ch, c, s, k.CasterId, k.TargetId);
+    }
+    if (c.Casting && FNow >= c.Casting->End) c.Casting.reset();
+    return;
+  }
+  if (FNow < k.End) return;
+  const TCasting done = k;
+  c.Casting.reset();
+  const TUnit* t = Unit(done.TargetId);
+  if (done.TargetId != 0 && (!t || t->Dead)) return Note(ch, "cast failed", s.Name + " cible morte");
+  ApplySpell(ch, c, s, done.CasterId, done.TargetId);
+}
+
+void TPracticeWorld::Interrupt(int32_t ch, TCharacter& c, const std::string& why) {
+  if (!c.Casting) return;
+  Note(ch, "interrupted", c.Spells[static_cast<size_t>(c.Casting->SpellIndex)].Name + " " + why);
+  c.Casting.reset();
+}
+
+void TPracticeWorld::ApplySpell(int32_t ch, TCharacter& c, const TPracticeSpell& s, int32_t casterId,
+                                int32_t targetId) {
+  TUnit* caster = Unit(casterId);
+  if (!caster) return;
+  if (IsOffensive(s.Effect) && s.Effect != TSpellEffect::MeleeToggle && s.Effect != TSpellEffect::RangedToggle) {
+    if (TUnit* t = Unit(targetId); t && !t->Dead) ApplyHarmful(ch, s, *caster, *t);
+    return;
+  }
+  if (s.Effect == TSpellEffect::MeleeToggle) {
+    c.AutoMelee = !c.AutoMelee;
+    c.NextMelee = FNow;
+    return Note(ch, "auto", std::string("melee ") + (c.AutoMelee ? "on" : "off"));
+  }
+  if (s.Effect == TSpellEffect::RangedToggle) {
+    c.AutoRanged = !c.AutoRanged;
+    c.NextRanged = FNow;
+    return Note(ch, "auto", std::string("ranged ") + (c.AutoRanged ? "on" : "off"));
+  }
+  ApplySelf(ch, c, s);
+}
+
+void TPracticeWorld::ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& caster, TUnit& target) {
+  if (target.TargetId == 0) {
+    target.TargetId = caster.Id;
+    target.NextSwing = FNow + 1500;
+  }
+  if (target.FirstAttackerId == 0) target.FirstAttackerId = caster.Id;
+  if (TCharacter* c = Character(ch)) c->LastCombatAt = FNow;
+  switch (s.Effect) {
+    case TSpellEffect::Damage:
+      DealDamage(caster, target, RollDamage(s.Amount), s.Name);
+      break;
+    case TSpellEffect::Drain: {
+      const int32_t amount = RollDamage(s.Amount);
+      DealDamage(caster, target, amount, s.Name);
+      caster.Health = std::min(caster.HealthMax, caster.Health + amount);
+      if (!s.Aura.empty() && !target.Dead) SetAura(target, s.Aura, true, static_cast<uint64_t>(s.DurationMs), 0, caster.Id);
+      break;
+    }
+    case TSpellEffect::Dot: {
+      const int32_t ticks = std::max(1, s.DurationMs / 2000);
+      SetAura(target, s.AuraName(), true, static_cast<uint64_t>(s.DurationMs), std::max(1, s.Amount / ticks), caster.Id);
+      Note(ch, "debuff", s.AuraName() + " " + target.Name);
+      break;
+    }
+    case TSpellEffect::Fear:
+      target.FearedUntil = FNow + static_cast<uint64_t>(s.DurationMs);
+      SetAura(target, s.AuraName(), true, static_cast<uint64_t>(s.DurationMs), 0, caster.Id);
+      Note(ch, "debuff", s.AuraName() + " " + target.Name);
+      break;
+    default:
+      break;
+  }
+}
+
+void TPracticeWorld::ApplySelf(int32_t ch, TCharacter& c, const TPracticeSpell& s) {
+  TUnit& me = CharUnit(c);
+  TUnit* pet = Unit(c.PetUnitId);
+  const auto duration = static_cast<uint64_t>(s.DurationMs);
+  switch (s.Effect) {
+    case TSpellEffect::Heal:
+      me.Health = std::min(me.HealthMax, me.Health + s.Amount);
+      break;
+    case TSpellEffect::Buff:
+      SetAura(me, s.AuraName(), false, duration, 0, me.Id);
+      break;
+    case TSpellEffect::ManaTap:
+      if (!s.Channel) me.Health = std::max(1, me.Health - s.Amount);
+      me.Power = std::min(me.PowerMax, me.Power + s.Amount);
+      break;
+    case TSpellEffect::Summon:
+    case TSpellEffect::Revive:
+      SummonPet(ch, c, s.Effect == TSpellEffect::Revive);
+      break;
+    case TSpellEffect::PetHeal:
+      if (pet && pet->Summoned && !pet->Dead) {
+        pet->Health = std::min(pet->HealthMax, pet->Health + s.Amount);
+        SetAura(*pet, s.AuraName(), false, duration, 0, me.Id);
+      }
+      break;
+    case TSpellEffect::Conjure:
+      AddItem(c, s.Aura, std::max(1, s.Amount));
+      break;
+    case TSpellEffect::Feed:
+      c.FeedPending = pet && pet->Summoned && !pet->Dead;
+      Note(ch, "feed", c.FeedPending ? "waiting for food" : "no pet");
+      break;
+    default:
+      break;
+  }
+  Note(ch, "spell", s.Name);
+}
+
+void TPracticeWorld::SummonPet(int32_t ch, TCharacter& c, bool revive) {
+  TUnit* pet = Unit(c.PetUnitId);
+  if (!pet) return Note(ch, "pet", "none to summon");
+  if (revive != pet->Dead) return Note(ch, "pet", revive ? "not dead" : "dead, revive it");
+  const TUnit& me = CharUnit(c);
+  pet->Summoned = true;
+  pet->Dead = false;
+  pet->Health = revive ? std::max(1, pet->HealthMax * 3 / 10) : pet->HealthMax;
+  pet->X = me.X + 200, pet->Y = me.Y;
+  pet->Attacking = false;
+  pet->TargetId = 0;
+  Note(ch, "pet", (revive ? "revived " : "summoned ") + pet->Name);
+}
+
+void TPracticeWorld::PetAttack(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  TUnit* pet = Unit(c->PetUnitId);
+  const TUnit* t = Unit(CharUnit(*c).TargetId);
+  if (!pet || !pet->Summoned || pet->Dead) return Note(ch, "pet", "attack: no pet");
+  if (!t || t->Dead || !t->Hostile) return Note(ch, "pet", "attack: no target");
+  pet->Attacking = true;
+  pet->TargetId = t->Id;
+  pet->NextSwing = FNow + 1000;
+  Note(ch, "pet", "attack " + t->Name);
+}
+
+void TPracticeWorld::PetFollow(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  TUnit* pet = Unit(c->PetUnitId);
+  if (!pet || !pet->Summoned) return Note(ch, "pet", "follow: no pet");
+  pet->Attacking = false;
+  pet->TargetId = 0;
+  Note(ch, "pet", "follow");
+}
+
+// --- Auto-attacks, damage, kills ------------------------------------------------------------------
+
+void TPracticeWorld::StepAutoAttacks(TCharacter& c) {
+  TUnit& me = CharUnit(c);
+  TUnit* t = Unit(me.TargetId);
+  if (!t || t->Dead || t->Kind != TUnitKind::Creature) {
+    c.AutoMelee = c.AutoRanged = false;
+    return;
+  }
+  const double d = DistanceBetween(me, *t);
+  const bool facing = std::fabs(BearingOffset(me, t->X, t->Y)) <= 90.0;
+  if (c.AutoMelee && FNow >= c.NextMelee) {
+    c.NextMelee = FNow + 500;  // a failed swing is tried again soon
+    if (d > kMeleeRange) c.HorsPorteeUntil = FNow + kFlagMs;
+    else if (!facing) c.DosUntil = FNow + kFlagMs;
+    else {
+      c.NextMelee = FNow + 2000;
+      if (t->TargetId == 0) t->TargetId = me.Id, t->NextSwing = FNow + 1500;
+      if (t->FirstAttackerId == 0) t->FirstAttackerId = me.Id;
+      DealDamage(me, *t, RollDamage(4 + me.Level * 2), "Attaque");
+    }
+  }
+  t = Unit(me.TargetId);
+  if (c.AutoRanged && t && !t->Dead && FNow >= c.NextRanged) {
+    c.NextRanged = FNow + 500;
+    if (d > 3000) c.HorsPorteeUntil = FNow + kFlagMs;
+    else if (c.Classe.rfind("Chass", 0) == 0 && d < 800) c.TropPresUntil = FNow + kFlagMs;
+    else if (!facing) c.DosUntil = FNow + kFlagMs;
+    else {
+      c.NextRanged = FNow + 1500;
+      if (t->TargetId == 0) t->TargetId = me.Id, t->NextSwing = FNow + 1500;
+      if (t->FirstAttackerId == 0) t->FirstAttackerId = me.Id;
+      DealDamage(me, *t, RollDamage(5 + me.Level * 2), "Tir");
+    }
+  }
+}
+
+void TPracticeWorld::DealDamage(TUnit& attacker, TUnit& victim, int32_t amount, const std::string& what) {
+  if (victim.Dead) return;
+  victim.Health -= amount;
+  const int32_t ch = victim.Kind == TUnitKind::Creature ? CharacterIndexOfUnit(attacker.Id) : CharacterIndexOfUnit(victim.Id);
+  Note(ch, "damage", attacker.Name + " " + what + " " + victim.Name + " " + std::to_string(amount));
+  if (victim.Kind == TUnitKind::Creature && victim.TargetId == 0 && attacker.Id != victim.Id) {
+    victim.TargetId = attacker.Id;
+    victim.NextSwing = FNow + 1500;
+  }
+  if (victim.Health > 0) return;
+  if (victim.Kind == TUnitKind::Creature) return Kill(victim, attacker);
+  if (victim.Kind == TUnitKind::Character) return CharacterDies(victim);
+  victim.Dead = true;
+  victim.Health = 0;
+  victim.Attacking = false;
+  Note(ch, "pet", "death " + victim.Name);
+}
+
+void TPracticeWorld::Kill(TUnit& victim, TUnit& killer) {
+  const bool siphon = victim.HasAura("Siphon d'âme");
+  victim.Dead = true;
+  victim.Health = 0;
+  victim.DiedAt = FNow;
+  victim.TargetId = 0;
+  victim.FearedUntil = 0;
+  victim.Auras.clear();
+  victim.HasLoot = !victim.Loot.empty() || victim.Money > 0;
+  victim.Looted = victim.Skinned = false;
+  const int32_t tagger = victim.FirstAttackerId ? victim.FirstAttackerId : killer.Id;
+  const int32_t ch = CharacterIndexOfUnit(tagger);
+  Note(ch, "kill", victim.Name);
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  if (siphon) AddItem(*c, "Fragment d'âme", 1);
+  GainXp(ch, *c, victim);
+}
+
+void TPracticeWorld::GainXp(int32_t ch, TCharacter& c, const TUnit& victim) {
+  TUnit& me = CharUnit(c);
+  const int32_t diff = victim.Level - me.Level;
+  if (diff < -5) return;
+  int32_t xp = std::max(5, 45 + 5 * victim.Level + 10 * diff);
+  if (victim.Elite) xp *= 2;
+  c.Xp += xp;
+  Note(ch, "xp", std::to_string(xp));
+  while (c.Xp >= c.XpMax && me.Level < 60) {
+    c.Xp -= c.XpMax;
+    c.XpMax += XpPerLevelStep;
+    me.Level += 1;
+    me.HealthMax += me.HealthMax / 10;
+    if (me.PowerKind == 0) me.PowerMax += me.PowerMax / 10;
+    me.Health = me.HealthMax;
+    if (me.PowerKind == 0) me.Power = me.PowerMax;
+    Note(ch, "level", std::to_string(me.Level));
+  }
+}
+
+// --- Items ----------------------------------------------------------------------------------------
+
+void TPracticeWorld::AddItem(TCharacter& c, const std::string& name, int32_t count) {
+  if (!ItemKind(name)) AddItemKind(TItemKind{name, "divers", 0, "", 0});
+  const int32_t ch = CharacterIndexOfUnit(c.UnitId);
+  for (auto& [at, slot] : c.Bags)
+    if (at.first < 5 && slot.Item == name) {
+      slot.Count += count;
+      return Note(ch, "item", name + " +" + std::to_string(count));
+    }
+  for (int32_t bag = 0; bag < 5; ++bag)
+    for (int32_t s = 1; s <= c.BagSizes[static_cast<size_t>(bag)]; ++s) {
+      TSlot& slot = c.Bags[{bag, s}];
+      if (!slot.Item.empty()) continue;
+      slot = TSlot{name, count, false};
+      return Note(ch, "item", name + " +" + std::to_string(count));
+    }
+  Note(ch, "item", "bags full, lost " + name);
+}
+
+void TPracticeWorld::ConsumeItem(TCharacter& c, std::pair<int32_t, int32_t> at) {
+  TSlot& slot = c.Bags[at];
+  if (--slot.Count <= 0) slot = TSlot{};
+}
+
+void TPracticeWorld::UseContainerItem(int32_t ch, int32_t bag, int32_t slot) {
+  TCharacter* cp = Character(ch);
+  if (!cp) return;
+  TCharacter& c = *cp;
+  TUnit& me = CharUnit(c);
+  auto it = c.Bags.find({bag, slot});
+  if (bag < 0 || bag > 4 || it == c.Bags.end() || it->second.Item.empty() || me.Dead)
+    return Note(ch, "use", "nothing at " + std::to_string(bag) + "," + std::to_string(slot));
+  const std::string name = it->second.Item;
+  const TItemKind* k = ItemKind(name);
+  const std::string kind = k ? k->Kind : "divers";
+  const int32_t value = k ? k->Value : 0;
+  Note(ch, "use", name);
+  if ((kind == "nourriture" || kind == "boisson") && InCombat(c)) return Note(ch, "use", "refused in combat");
+  if (kind == "nourriture" || kind == "boisson") {
+    const bool food = kind == "nourriture";
+    const int32_t max = food ? me.HealthMax : me.PowerMax;
+    SetAura(me, food ? "Nourriture" : "Boisson", false, 20000, std::max(1, max * 10 / 100), me.Id);
+    c.Sitting = true;
+  } else if (kind == "soins") {
+    me.Health = std::min(me.HealthMax, me.Health + value);
+  } else if (kind == "mana") {
+    me.Power = std::min(me.PowerMax, me.Power + value);
+  } else if (kind == "bandage") {
+    SetAura(me, "Premiers soins", false, 8000, std::max(1, value / 4), me.Id);
+    SetAura(me, "Un bandage a été appliqué recemment", true, 60000, 0, me.Id);
+  } else if (kind == "parchemin") {
+    SetAura(me, k->Buff, false, 1800000, 0, me.Id);
+  } else if (kind == "poison" || kind == "pierre" || kind == "huile") {
+    c.PendingApply = {bag, slot};
+    return;
+  } else if (kind != "conteneur") {
+    return;
+  }
+  ConsumeItem(c, {bag, slot});
+}
+
+void TPracticeWorld::PickupInventoryItem(int32_t ch, int32_t slot) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  auto weapon = c->Bags.find({5, slot});
+  if (c->PendingApply.first < 0 || (slot != 16 && slot != 17) || weapon == c->Bags.end() || weapon->second.Item.empty())
+    return Note(ch, "enchant", "nothing to apply on " + std::to_string(slot));
+  ConsumeItem(*c, c->PendingApply);
+  c->PendingApply = {-1, -1};
+  (slot == 16 ? c->EnchantMainHand : c->EnchantOffHand) = true;
+  Note(ch, "enchant", slot == 16 ? "main hand" : "off hand");
+}
+
+void TPracticeWorld::OpenAllBags(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  c->BagsOpen = !c->BagsOpen;
+  Note(ch, "bags", c->BagsOpen ? "open" : "closed");
+}
+
+void TPracticeWorld::Stand(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  TUnit& me = CharUnit(*c);
+  const bool was = c->Sitting;
+  c->Sitting = false;
+  RemoveAura(me, "Nourriture");
+  RemoveAura(me, "Boisson");
+  if (was) Note(ch, "stand", "");
+}
+
+void TPracticeWorld::FeedPetFromBags(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c || !c->FeedPending) return;
+  TUnit* pet = Unit(c->PetUnitId);
+  for (auto& [at, slot] : c->Bags) {
+    const TItemKind* k = ItemKind(slot.Item);
+    if (at.first > 4 || !k || k->Kind != "nourriture" || !pet) continue;
+    ConsumeItem(*c, at);
+    c->FeedPending = false;
+    pet->Happiness = 3;
+    SetAura(*pet, "Effet Nourrir le familier", false, 10000, 0, c->UnitId);
+    return Note(ch, "feed", "pet fed");
+  }
+  c->FeedPending = false;
+  Note(ch, "feed", "no food");
+}
+
+// --- Loot and fishing -----------------------------------------------------------------------------
+
+void TPracticeWorld::LootCorpse(int32_t ch, int32_t unitId) {
+  TCharacter* c = Character(ch);
+  TUnit* u = Unit(unitId);
+  if (!c || !u || !IsLootable(*u, *c) || DistanceBetween(CharUnit(*c), *u) > kLootRange)
+    return Note(ch, "loot", "refused");
+  if (u->HasLoot && !u->Looted) {
+    u->Looted = true;
+    for (const auto& [name, count] : u->Loot) AddItem(*c, name, count);
+    c->Money += u->Money;
+    return Note(ch, "loot", u->Name);
+  }
+  u->Skinned = true;
+  AddItem(*c, u->SkinItem, 1);
+  Note(ch, "skin", u->Name);
+}
+
+void TPracticeWorld::StartIls(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  c->IlsMode = true;
+  c->LootLatchId = 0;
+  Note(ch, "ils", "");
+}
+
+void TPracticeWorld::StartFishing(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  const TUnit& me = CharUnit(*c);
+  const TFishingSpot* spot = nullptr;
+  for (const TFishingSpot& f : FishingSpots)
+    if (std::hypot(me.X - f.X, me.Y - f.Y) <= f.Radius) spot = &f;
+  if (me.Dead || !spot) return Note(ch, "fish", "no water here");
+  TBobber& b = c->Bobber;
+  b.Active = true;
+  b.BiteLogged = false;
+  b.ShowAt = FNow + 1000;
+  b.BiteAt = b.ShowAt + 15000 + static_cast<uint64_t>(plat::System().Random(5000));
+  b.BiteEnd = b.BiteAt + 3000;
+  b.CenterX = 276 + plat::System().Random(473);
+  b.CenterY = 173 + plat::System().Random(114);
+  Note(ch, "fish", "cast");
+}
+
+void TPracticeWorld::StepFishing(int32_t ch, TCharacter& c) {
+  TBobber& b = c.Bobber;
+  if (!b.Active) return;
+  if (!b.BiteLogged && FNow >= b.BiteAt) {
+    b.BiteLogged = true;
+    Note(ch, "fish", "bite");
+  }
+  if (FNow >= b.BiteEnd) {
+    b.Active = false;
+    Note(ch, "fish", "missed");
+  }
+}
+
+void TPracticeWorld::ClickBobber(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c || !c->Bobber.Visible(FNow)) return;
+  const bool caught = c->Bobber.Biting(FNow);
+  c->Bobber.Active = false;
+  if (!caught) return Note(ch, "fish", "missed");
+  std::string fish = "Goujon brillant cru";
+  const TUnit& me = CharUnit(*c);
+  for (const TFishingSpot& f : FishingSpots)
+    if (std::hypot(me.X - f.X, me.Y - f.Y) <= f.Radius && !f.Fish.empty()) fish = f.Fish;
+  AddItem(*c, fish, 1);
+  Note(ch, "fish", "caught " + fish);
+}
+
+}  // namespace practice

@@ -1,0 +1,138 @@
+#include "practice/practice_sim.h"
+
+#include <algorithm>
+
+namespace practice {
+
+namespace {
+const plat::TColor kGround = plat::RGBColor(58, 82, 40);
+const plat::TColor kWater = plat::RGBColor(20, 60, 140);
+const plat::TColor kFloat = plat::RGBColor(200, 30, 30);
+const plat::TColor kSplash = plat::RGBColor(240, 240, 255);
+
+plat::TBitmap CursorImage(plat::TColor colour, bool ring) {
+  plat::TBitmap img(32, 32, sim::kTransparent);
+  for (int32_t y = 0; y < 24; ++y)
+    for (int32_t x = 0; x < 24; ++x) {
+      const bool edge = x == 0 || y == 0 || x == 23 || y == 23;
+      if (!ring || edge || (x > 8 && x < 15 && y > 8 && y < 15)) img.SetPixel(x, y, colour);
+    }
+  return img;
+}
+}  // namespace
+
+TPracticeSimWindow::TPracticeSimWindow(sim::SimPlatform& sim, TPracticeWorld& world, int32_t character,
+                                       plat::TRect clientOnScreen, uint64_t holdMs)
+    : FSim(sim), FClient(world, character, holdMs) {
+  FHandle = FSim.CreateWindow("World of Warcraft", clientOnScreen);
+  sim::SimWindow* w = FSim.Window(FHandle);
+  w->Client.Fill(kGround);
+  FLootCursor = FSim.AddCursorImage(CursorImage(plat::RGBColor(230, 190, 40), false));
+  FBobberCursor = FSim.AddCursorImage(CursorImage(plat::RGBColor(90, 200, 255), true));
+  FCursorMovesSeen = FSim.CursorMoves().size();
+  w->OnKey = [this](const sim::KeyEvent& e) {
+    FClient.OnKey(e.Time, e.Message, e.WParam, [this] { return FSim.Clipboard().GetText(); });
+    FDirty = true;
+  };
+  w->OnMouse = [this](uint32_t flags, plat::TPoint client) {
+    FClient.OnMouse(FSim.Now(), flags, ToOrvane(client));
+    FDirty = true;
+  };
+  FTimer = FSim.Clock().CreateTimer();
+  FTimer->SetInterval(100);
+  FTimer->SetOnTimer([this] { Refresh(); });
+  FTimer->SetEnabled(true);
+  world.AdvanceTo(FSim.Now());
+  Refresh();
+}
+
+TPracticeSimWindow::~TPracticeSimWindow() {
+  FTimer.reset();
+  FSim.CloseWindow(FHandle);
+}
+
+TOrvanePoint TPracticeSimWindow::ToOrvane(plat::TPoint client) const {
+  const plat::TRect r = FSim.Windows().GetClientRect(FHandle);
+  if (r.Width() <= 0 || r.Height() <= 0) return {};
+  return TOrvanePoint{client.X * 1024.0 / r.Width(), client.Y * 768.0 / r.Height()};
+}
+
+plat::TRect TPracticeSimWindow::ToClient(const TOrvaneRect& o) const {
+  const plat::TRect r = FSim.Windows().GetClientRect(FHandle);
+  return plat::TRect{OrvaneToClient(o.Left, r.Width(), 1024), OrvaneToClient(o.Top, r.Height(), 768),
+                     OrvaneToClient(o.Right, r.Width(), 1024), OrvaneToClient(o.Bottom, r.Height(), 768)};
+}
+
+void TPracticeSimWindow::Refresh() {
+  sim::SimWindow* w = FSim.Window(FHandle);
+  if (!w) return;
+  const auto& moves = FSim.CursorMoves();
+  for (; FCursorMovesSeen < moves.size(); ++FCursorMovesSeen) {
+    const plat::TPoint screen = moves[FCursorMovesSeen].second;
+    if (FSim.Windows().WindowFromPoint(screen) != FHandle) continue;
+    FClient.CursorSeen(ToOrvane(FSim.Windows().ScreenToClient(FHandle, screen)));
+    FDirty = true;
+  }
+  if (FSim.Now() == FLastRefresh && !FDirty) return;
+  FLastRefresh = FSim.Now();
+  FDirty = false;
+  FClient.World().AdvanceTo(FSim.Now());
+  const TBlock block = FClient.BuildBlock(FSim.Now());
+  if (!FBlockPainted || block != FPainted) {
+    PaintBlock(w->Client, block);
+    FPainted = block;
+    FBlockPainted = true;
+  }
+  PaintBobber();
+  w->CursorRegions.clear();
+  for (const TCursorArea& a : FClient.CursorAreas())
+    w->CursorRegions.push_back(
+        sim::CursorRegion{ToClient(a.Rect), a.Kind == TCursorKind::Bobber ? FBobberCursor : FLootCursor});
+}
+
+void TPracticeSimWindow::PaintBobber() {
+  sim::SimWindow* w = FSim.Window(FHandle);
+  TOrvaneRect o;
+  const bool shows = FClient.BobberRect(o);
+  const plat::TRect r = shows ? ToClient(o) : plat::TRect{};
+  const bool splash = shows && FClient.Character().Bobber.Biting(FClient.World().Now());
+  if (r == FBobberPainted && splash == FBobberSplash) return;
+  w->Client.FillRect(FBobberPainted, kGround);
+  FBobberPainted = r;
+  FBobberSplash = splash;
+  if (!shows) return;
+  w->Client.FillRect(r, splash ? kSplash : kWater);
+  if (!splash) {
+    const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2, s = std::max(2, r.Width() / 6);
+    w->Client.FillRect(plat::TRect{cx - s, cy - s, cx + s, cy + s}, kFloat);
+  }
+}
+
+// --- Desktop --------------------------------------------------------------------------------------
+
+TPracticeSimWindow& TPracticeSimDesktop::AddWindow(TPracticeWorld& world, int32_t character, plat::TRect clientOnScreen,
+                                                   uint64_t holdMs) {
+  FWindows.push_back(std::make_unique<TPracticeSimWindow>(FSim, world, character, clientOnScreen, holdMs));
+  return *FWindows.back();
+}
+
+void TPracticeSimDesktop::RefreshAll() {
+  for (auto& w : FWindows) w->Refresh();
+}
+
+void TPracticeSimDesktop::CopyScreen(const plat::TRect& r, plat::TBitmap& dst) {
+  RefreshAll();
+  FSim.Screen().CopyScreen(r, dst);
+}
+
+void TPracticeSimDesktop::MouseEvent(uint32_t flags) {
+  RefreshAll();  // the click lands on what the game shows now
+  FSim.Mouse().MouseEvent(flags);
+}
+
+plat::CursorHandle TPracticeSimDesktop::CurrentCursor() {
+  RefreshAll();
+  return FSim.Mouse().CurrentCursor();
+}
+
+}  // namespace practice

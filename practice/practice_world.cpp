@@ -1,0 +1,501 @@
+// The world's clock, movement, targeting, regeneration, creatures and death. Spells, items, loot
+// and fishing are in practice_combat.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/platform.h"
+#include "practice/practice_world.h"
+
+namespace practice {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMapMax = 16777215.0;  // three bytes on the wire
+
+double Normalize180(double a) {
+  while (a > 180) a -= 360;
+  while (a <= -180) a += 360;
+  return a;
+}
+}  // namespace
+
+std::string TItemKind::Link() const {
+  return "|cffffffff|Hitem:" + std::to_string(Id) + ":0:0:0|h[" + Name + "]|h|r";
+}
+
+bool TUnit::HasAura(const std::string& name) const {
+  for (const TAura& a : Auras)
+    if (a.Name == name) return true;
+  return false;
+}
+
+int32_t TUnit::HealthPercent() const {
+  if (Dead || Health <= 0 || HealthMax <= 0) return 0;
+  return std::clamp((Health * 100 + HealthMax - 1) / HealthMax, 1, 100);
+}
+
+// --- Building -------------------------------------------------------------------------------------
+
+TUnit& TPracticeWorld::AddUnit(TUnitKind kind) {
+  TUnit u;
+  u.Id = FNextId++;
+  u.Kind = kind;
+  FUnits.push_back(u);
+  return FUnits.back();
+}
+
+TCharacter& TPracticeWorld::AddCharacter(TUnit& unit) {
+  unit.Kind = TUnitKind::Character;
+  TCharacter c;
+  c.UnitId = unit.Id;
+  FCharacters.push_back(c);
+  return FCharacters.back();
+}
+
+void TPracticeWorld::AddItemKind(TItemKind kind) {
+  for (TItemKind& k : FItemKinds)
+    if (k.Name == kind.Name) {
+      kind.Id = k.Id;
+      k = kind;
+      return;
+    }
+  kind.Id = 2000 + static_cast<int32_t>(FItemKinds.size());
+  FItemKinds.push_back(kind);
+}
+
+// --- Reading --------------------------------------------------------------------------------------
+
+TCharacter* TPracticeWorld::Character(int32_t index) {
+  return index >= 1 && index <= CharacterCount() ? &FCharacters[static_cast<size_t>(index - 1)] : nullptr;
+}
+
+const TCharacter* TPracticeWorld::Character(int32_t index) const {
+  return index >= 1 && index <= CharacterCount() ? &FCharacters[static_cast<size_t>(index - 1)] : nullptr;
+}
+
+TUnit* TPracticeWorld::Unit(int32_t id) {
+  return id >= 1 && id <= static_cast<int32_t>(FUnits.size()) ? &FUnits[static_cast<size_t>(id - 1)] : nullptr;
+}
+
+const TUnit* TPracticeWorld::Unit(int32_t id) const {
+  return id >= 1 && id <= static_cast<int32_t>(FUnits.size()) ? &FUnits[static_cast<size_t>(id - 1)] : nullptr;
+}
+
+const TItemKind* TPracticeWorld::ItemKind(const std::string& name) const {
+  for (const TItemKind& k : FItemKinds)
+    if (k.Name == name) return &k;
+  return nullptr;
+}
+
+bool TPracticeWorld::InCombat(const TCharacter& c) const {
+  for (const TUnit& u : FUnits)
+    if (u.Kind == TUnitKind::Creature && !u.Dead && u.TargetId != 0 &&
+        (u.TargetId == c.UnitId || (c.PetUnitId != 0 && u.TargetId == c.PetUnitId)))
+      return true;
+  return false;
+}
+
+std::vector<int32_t> TPracticeWorld::PartyOf(const TCharacter& c) const {
+  std::vector<int32_t> members;
+  if (!c.InGroup) return members;
+  for (const TCharacter& o : FCharacters)
+    if (o.InGroup && o.UnitId != c.UnitId) members.push_back(o.UnitId);
+  return members;
+}
+
+bool TPracticeWorld::IsLootable(const TUnit& u, const TCharacter& c) const {
+  if (u.Kind != TUnitKind::Creature || !u.Dead) return false;
+  if (u.HasLoot && !u.Looted) return true;
+  auto skill = c.Skills.find("Dépeçage");
+  const bool canSkin = skill != c.Skills.end() && skill->second > 0;
+  return u.Skinnable && !u.Skinned && (u.Looted || !u.HasLoot) && canSkin;
+}
+
+double TPracticeWorld::DistanceBetween(const TUnit& a, const TUnit& b) const {
+  return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+
+double TPracticeWorld::BearingOffset(const TUnit& from, double x, double y) {
+  if (x == from.X && y == from.Y) return 0;
+  const double dir = std::atan2(-(y - from.Y), x - from.X) * 180.0 / kPi;
+  return Normalize180(dir - from.Heading);
+}
+
+int32_t TPracticeWorld::CountItem(const TCharacter& c, const std::string& name) const {
+  int32_t n = 0;
+  for (const auto& [at, slot] : c.Bags)
+    if (slot.Item == name) n += slot.Count;
+  return n;
+}
+
+int32_t TPracticeWorld::CharacterIndexOfUnit(int32_t unitId) const {
+  const TUnit* u = Unit(unitId);
+  if (u && u->Kind == TUnitKind::Pet) unitId = u->OwnerId;
+  for (size_t i = 0; i < FCharacters.size(); ++i)
+    if (FCharacters[i].UnitId == unitId) return static_cast<int32_t>(i + 1);
+  return 0;
+}
+
+TUnit* TPracticeWorld::FindUnitByName(const std::string& name, const TUnit& near) {
+  // The exact name first; otherwise, as the game's /target does, a name that begins with it.
+  for (bool prefix : {false, true}) {
+    TUnit* best = nullptr;
+    for (TUnit& u : FUnits) {
+      const bool match = prefix ? u.Name.rfind(name + " ", 0) == 0 : u.Name == name;
+      if (!match || (u.Kind == TUnitKind::Pet && !u.Summoned)) continue;
+      if (!best || DistanceBetween(u, near) < DistanceBetween(*best, near)) best = &u;
+    }
+    if (best) return best;
+  }
+  return nullptr;
+}
+
+int32_t TPracticeWorld::RollDamage(int32_t base) {
+  return std::max(1, base * (80 + plat::System().Random(41)) / 100);
+}
+
+// --- Time -----------------------------------------------------------------------------------------
+
+void TPracticeWorld::AdvanceTo(uint64_t t) {
+  if (!FStarted) {
+    // The world starts on the clock it is first given: virtual time in tests, real ticks in the exe.
+    FStarted = true;
+    FNow = t;
+    for (TCharacter& c : FCharacters) c.NextRegen = t + 2000;
+    return;
+  }
+  while (FNow < t) Step(std::min<uint64_t>(kStepMs, t - FNow));
+}
+
+void TPracticeWorld::Step(uint64_t dt) {
+  FNow += dt;
+  for (int32_t ch = 1; ch <= CharacterCount(); ++ch) StepCharacter(ch, dt);
+  for (TUnit& u : FUnits) {
+    if (u.Kind == TUnitKind::Creature) StepCreature(u, dt);
+    if (u.Kind == TUnitKind::Pet) StepPet(u, dt);
+  }
+  for (TUnit& u : FUnits)
+    if (!u.Dead) StepAuras(u);
+}
+
+void TPracticeWorld::StepCharacter(int32_t ch, uint64_t dt) {
+  TCharacter& c = *Character(ch);
+  TUnit& u = CharUnit(c);
+  if (u.Dead && !c.Ghost) return;
+  StepMovement(c, u, dt);
+  if (c.Ghost) return;
+  if (c.FollowId != 0 && !c.Forward && !c.Backward) {
+    if (const TUnit* leader = Unit(c.FollowId); leader && !leader->Dead)
+      MoveTowards(u, leader->X, leader->Y, kRunSpeed, dt, 300);
+  }
+  StepCasting(ch, c);
+  StepAutoAttacks(c);
+  StepRegen(c, u);
+  StepFishing(ch, c);
+  if (InCombat(c)) c.LastCombatAt = FNow;
+}
+
+void TPracticeWorld::StepMovement(TCharacter& c, TUnit& u, uint64_t dt) {
+  const double turn = (c.Left ? 1.0 : 0.0) - (c.Right ? 1.0 : 0.0);
+  if (turn != 0) {
+    u.Heading = std::fmod(u.Heading + turn * 360.0 * static_cast<double>(dt) / kTurnMsPerTurn + 720.0, 360.0);
+  }
+  const double speed = (c.Forward ? kRunSpeed : 0.0) - (c.Backward ? kBackSpeed : 0.0);
+  if (speed == 0) return;
+  const double dist = speed * static_cast<double>(dt) / 1000.0;
+  const double rad = u.Heading * kPi / 180.0;
+  u.X = std::clamp(u.X + std::cos(rad) * dist, 1.0, kMapMax);
+  u.Y = std::clamp(u.Y - std::sin(rad) * dist, 1.0, kMapMax);
+  c.FollowId = 0;
+  const int32_t ch = CharacterIndexOfUnit(u.Id);
+  if (c.Sitting) Stand(ch);
+  if (c.Casting) Interrupt(ch, c, "mouvement");
+  if (c.Bobber.Active) {
+    c.Bobber.Active = false;
+    Note(ch, "fish", "fishing cancelled");
+  }
+}
+
+void TPracticeWorld::MoveTowards(TUnit& u, double x, double y, double speed, uint64_t dt, double stopAt) {
+  const double d = std::hypot(x - u.X, y - u.Y);
+  if (d <= stopAt || d <= 0) return;
+  const double step = std::min(speed * static_cast<double>(dt) / 1000.0, d - stopAt);
+  u.X += (x - u.X) / d * step;
+  u.Y += (y - u.Y) / d * step;
+  u.Heading = std::fmod(std::atan2(-(y - u.Y), x - u.X) * 180.0 / kPi + 360.0, 360.0);
+}
+
+void TPracticeWorld::StepRegen(TCharacter& c, TUnit& u) {
+  if (FNow < c.NextRegen) return;
+  c.NextRegen = FNow + 2000;
+  const bool resting = !InCombat(c) && FNow >= c.LastCombatAt + 5000;
+  if (resting) u.Health = std::min(u.HealthMax, u.Health + std::max(1, u.HealthMax * 3 / 100));
+  if (u.PowerKind == 0 && resting) u.Power = std::min(u.PowerMax, u.Power + std::max(1, u.PowerMax * 4 / 100));
+  if (u.PowerKind == 1 && resting) u.Power = std::max(0, u.Power - 3);
+  if (u.PowerKind == 2) u.Power = std::min(u.PowerMax, u.Power + 10);
+  if (u.PowerKind == 3) u.Power = std::min(u.PowerMax, u.Power + 20);
+  if (u.Health >= u.HealthMax) RemoveAura(u, "Nourriture");
+  if (u.Power >= u.PowerMax) RemoveAura(u, "Boisson");
+  if (!u.HasAura("Nourriture") && !u.HasAura("Boisson")) c.Sitting = false;
+  if (TUnit* pet = Unit(c.PetUnitId); pet && pet->Summoned && !pet->Dead && !pet->Attacking)
+    pet->Health = std::min(pet->HealthMax, pet->Health + std::max(1, pet->HealthMax * 5 / 100));
+}
+
+void TPracticeWorld::StepAuras(TUnit& u) {
+  for (size_t i = 0; i < u.Auras.size();) {
+    TAura a = u.Auras[i];
+    if (a.Until != 0 && FNow >= a.Until) {
+      u.Auras.erase(u.Auras.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (a.TickAmount != 0 && FNow >= a.NextTick) {
+      u.Auras[i].NextTick = FNow + 2000;
+      if (a.Debuff) {
+        TUnit* source = Unit(a.SourceId);
+        DealDamage(source ? *source : u, u, a.TickAmount, a.Name);
+        if (u.Dead) return;
+      } else if (a.Name == "Boisson") {
+        u.Power = std::min(u.PowerMax, u.Power + a.TickAmount);
+      } else {
+        u.Health = std::min(u.HealthMax, u.Health + a.TickAmount);
+      }
+    }
+    ++i;
+  }
+}
+
+void TPracticeWorld::SetAura(TUnit& u, const std::string& name, bool debuff, uint64_t durationMs, int32_t tick,
+                             int32_t source) {
+  RemoveAura(u, name);
+  u.Auras.push_back(TAura{name, debuff, durationMs ? FNow + durationMs : 0, tick, FNow + 2000, source});
+}
+
+void TPracticeWorld::RemoveAura(TUnit& u, const std::string& name) {
+  std::erase_if(u.Auras, [&](const TAura& a) { return a.Name == name; });
+}
+
+// --- Creatures and pets ---------------------------------------------------------------------------
+
+void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
+  if (u.Dead) {
+    if (FNow < u.DiedAt + static_cast<uint64_t>(u.RespawnMs)) return;
+    u.Dead = false;
+    u.Health = u.HealthMax;
+    u.X = u.HomeX, u.Y = u.HomeY;
+    u.Auras.clear();
+    u.TargetId = u.FirstAttackerId = 0;
+    u.Looted = u.Skinned = false;
+    Note(0, "respawn", u.Name);
+    return;
+  }
+  if (u.TargetId == 0) {
+    if (u.Hostile) {
+      for (const TCharacter& c : FCharacters) {
+        const TUnit& cu = CharUnit(c);
+        if (cu.Dead || c.Ghost || DistanceBetween(u, cu) > kAggroRange) continue;
+        u.TargetId = cu.Id;
+        u.NextSwing = FNow + 1500;
+        Note(CharacterIndexOfUnit(cu.Id), "aggro", u.Name);
+        break;
+      }
+    }
+    if (u.TargetId == 0) MoveTowards(u, u.HomeX, u.HomeY, kCreatureSpeed, dt, 0);
+    return;
+  }
+  const TUnit* t = Unit(u.TargetId);
+  const int32_t tch = t ? CharacterIndexOfUnit(t->Id) : 0;
+  const TCharacter* tc = tch ? Character(tch) : nullptr;
+  const bool gone = !t || t->Dead || (tc && tc->Ghost && t->Kind == TUnitKind::Character);
+  if (gone || std::hypot(u.X - u.HomeX, u.Y - u.HomeY) > kEvadeRange) {
+    u.TargetId = 0;
+    u.Health = u.HealthMax;
+    std::erase_if(u.Auras, [](const TAura& a) { return a.Debuff; });
+    Note(0, "evade", u.Name);
+    return;
+  }
+  if (u.FearedUntil > FNow) {
+    MoveTowards(u, u.X + (u.X - t->X), u.Y + (u.Y - t->Y), kCreatureSpeed * 0.5, dt, 0);
+    return;
+  }
+  if (DistanceBetween(u, *t) > kMeleeRange * 0.8) {
+    MoveTowards(u, t->X, t->Y, kCreatureSpeed, dt, kMeleeRange * 0.8);
+    return;
+  }
+  if (FNow >= u.NextSwing) {
+    u.NextSwing = FNow + 2000;
+    DealDamage(u, *Unit(u.TargetId), RollDamage(u.Damage), "Attaque");
+  }
+}
+
+void TPracticeWorld::StepPet(TUnit& pet, uint64_t dt) {
+  if (!pet.Summoned || pet.Dead) return;
+  const TUnit* owner = Unit(pet.OwnerId);
+  if (!owner) return;
+  TUnit* t = pet.Attacking ? Unit(pet.TargetId) : nullptr;
+  if (t && t->Dead) {
+    pet.Attacking = false;
+    pet.TargetId = 0;
+    t = nullptr;
+  }
+  if (!t) {
+    MoveTowards(pet, owner->X, owner->Y, kRunSpeed, dt, 300);
+    return;
+  }
+  if (DistanceBetween(pet, *t) > kMeleeRange * 0.8) {
+    MoveTowards(pet, t->X, t->Y, kRunSpeed, dt, kMeleeRange * 0.8);
+    return;
+  }
+  if (FNow >= pet.NextSwing) {
+    pet.NextSwing = FNow + 2000;
+    DealDamage(pet, *t, RollDamage(pet.Damage), "Attaque");
+  }
+}
+
+// --- Keys and targets -----------------------------------------------------------------------------
+
+void TPracticeWorld::SetKey(int32_t ch, char key, bool down) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  if (key == 'Z') c->Forward = down;
+  if (key == 'S') c->Backward = down;
+  if (key == 'Q') c->Left = down;
+  if (key == 'D') c->Right = down;
+}
+
+void TPracticeWorld::Jump(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  c->JumpUntil = FNow + 600;
+  if (c->Casting) Interrupt(ch, *c, "saut");
+  Note(ch, "jump", "");
+}
+
+void TPracticeWorld::ToggleMap(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  c->MapOpen = !c->MapOpen;
+  Note(ch, "map", c->MapOpen ? "open" : "closed");
+}
+
+void TPracticeWorld::SetTarget(int32_t ch, TCharacter& c, int32_t targetId) {
+  TUnit& u = CharUnit(c);
+  if (u.TargetId == targetId) return;
+  c.LastTargetId = u.TargetId;
+  u.TargetId = targetId;
+  const TUnit* t = Unit(targetId);
+  if (t && t->Kind == TUnitKind::Creature && t->Hostile) c.LastEnemyId = targetId;
+  c.AutoMelee = c.AutoRanged = false;
+  Note(ch, "target", t ? t->Name : "none");
+}
+
+void TPracticeWorld::TabTarget(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c || CharUnit(*c).Dead) return;
+  const TUnit& me = CharUnit(*c);
+  std::vector<std::pair<double, int32_t>> found;
+  for (const TUnit& u : FUnits) {
+    if (u.Kind != TUnitKind::Creature || u.Dead || !u.Hostile) continue;
+    const double d = DistanceBetween(me, u);
+    if (d <= kTabRange && std::fabs(BearingOffset(me, u.X, u.Y)) <= 90.0) found.emplace_back(d, u.Id);
+  }
+  std::sort(found.begin(), found.end());
+  if (found.empty()) {
+    Note(ch, "tab", "nothing in front");
+    return;
+  }
+  // Tab cycles: the nearest, unless it is already the target and another one is there.
+  int32_t pick = found[0].second;
+  if (pick == me.TargetId && found.size() > 1) pick = found[1].second;
+  SetTarget(ch, *c, pick);
+}
+
+void TPracticeWorld::TargetByName(int32_t ch, const std::string& name) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  TUnit& me = CharUnit(*c);
+  const TUnit* pet = Unit(c->PetUnitId);
+  if (name == "target") return;
+  if (name == "player") return SetTarget(ch, *c, me.Id);
+  if (name == "pet") return SetTarget(ch, *c, pet && pet->Summoned ? pet->Id : 0);
+  if (name == "pettarget") return SetTarget(ch, *c, pet && pet->Summoned && pet->Attacking ? pet->TargetId : 0);
+  if (TUnit* u = FindUnitByName(name, me)) return SetTarget(ch, *c, u->Id);
+  Note(ch, "target", "not found " + name);
+}
+
+void TPracticeWorld::TargetLastTarget(int32_t ch) {
+  if (TCharacter* c = Character(ch)) SetTarget(ch, *c, c->LastTargetId);
+}
+
+void TPracticeWorld::TargetLastEnemy(int32_t ch) {
+  if (TCharacter* c = Character(ch)) SetTarget(ch, *c, c->LastEnemyId);
+}
+
+void TPracticeWorld::ClearTarget(int32_t ch) {
+  if (TCharacter* c = Character(ch)) SetTarget(ch, *c, 0);
+}
+
+void TPracticeWorld::Assist(int32_t ch, const std::string& name) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  const TUnit* leader = FindUnitByName(name, CharUnit(*c));
+  if (!leader || leader->Kind != TUnitKind::Character) return Note(ch, "assist", "not found " + name);
+  SetTarget(ch, *c, leader->TargetId);
+}
+
+void TPracticeWorld::Follow(int32_t ch, const std::string& name) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  const TUnit* leader = FindUnitByName(name, CharUnit(*c));
+  if (!leader || leader->Kind != TUnitKind::Character || leader->Id == c->UnitId)
+    return Note(ch, "follow", "not found " + name);
+  c->FollowId = leader->Id;
+  Note(ch, "follow", name);
+}
+
+// --- Death ----------------------------------------------------------------------------------------
+
+void TPracticeWorld::CharacterDies(TUnit& u) {
+  const int32_t ch = CharacterIndexOfUnit(u.Id);
+  TCharacter& c = *Character(ch);
+  u.Dead = true;
+  u.Health = 0;
+  c.Casting.reset();
+  c.AutoMelee = c.AutoRanged = c.Sitting = false;
+  c.Forward = c.Backward = c.Left = c.Right = false;
+  c.Bobber.Active = false;
+  c.CorpseX = u.X, c.CorpseY = u.Y;
+  std::erase_if(u.Auras, [](const TAura& a) { return a.Name == "Nourriture" || a.Name == "Boisson"; });
+  Note(ch, "death", u.Name);
+}
+
+void TPracticeWorld::Release(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  TUnit& u = CharUnit(*c);
+  if (!u.Dead || c->Ghost) return Note(ch, "release", "refused");
+  c->Ghost = true;
+  u.X = GraveyardX, u.Y = GraveyardY;
+  u.Health = 1;
+  u.Auras.clear();
+  SetAura(u, "Fantôme", false, 0, 0, 0);
+  Note(ch, "release", "");
+}
+
+void TPracticeWorld::AcceptResurrection(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  TUnit& u = CharUnit(*c);
+  if (!c->Ghost || std::hypot(u.X - c->CorpseX, u.Y - c->CorpseY) > kResurrectRange)
+    return Note(ch, "resurrection", "refused");
+  c->Ghost = false;
+  u.Dead = false;
+  u.X = c->CorpseX, u.Y = c->CorpseY;
+  u.Health = std::max(1, u.HealthMax / 2);
+  u.Power = u.PowerKind == 1 ? 0 : u.PowerMax / 2;
+  RemoveAura(u, "Fantôme");
+  SetAura(u, "Mal de la résurrection", true, kSicknessMs, 0, 0);
+  c->CorpseX = c->CorpseY = 0;
+  Note(ch, "resurrection", "");
+}
+
+}  // namespace practice

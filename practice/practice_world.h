@@ -1,0 +1,285 @@
+// The practice world: one zone, its creatures, and the characters of the practice windows, on a
+// clock it is given. Simple deterministic rules; every random draw goes through the platform's one
+// seeded generator. No drawing and no platform windows here: the add-on encoder and the front-ends
+// read the world, the input interpreter acts on it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "practice/practice_log.h"
+
+namespace practice {
+
+// Map units are the add-on's map coordinates (a zone spans about 0 to 1 000 000).
+constexpr double kRunSpeed = 700.0;       // units per second, forward (Z)
+constexpr double kBackSpeed = 450.0;      // units per second, backward (S)
+constexpr double kTurnMsPerTurn = 1500.0; // Q or D held for a full turn
+constexpr double kCreatureSpeed = 600.0;  // a creature chasing its attacker
+constexpr double kMeleeRange = 500.0;
+constexpr double kTabRange = 3000.0;      // Tab finds hostiles in front within this distance
+constexpr double kLootRange = 4000.0;
+constexpr double kAggroRange = 600.0;
+constexpr double kResurrectRange = 3000.0;
+constexpr double kEvadeRange = 8000.0;    // a creature this far from home gives up
+constexpr uint64_t kStepMs = 50;
+constexpr uint64_t kFlagMs = 1000;        // how long an error flag (range, facing) stays reported
+constexpr uint64_t kSicknessMs = 60000;
+constexpr uint64_t kGlobalCooldownMs = 1500;
+constexpr int32_t kBookSpell = 1;
+constexpr int32_t kBookPet = 2;
+
+enum class TUnitKind { Creature, Character, Pet };
+
+enum class TSpellEffect {
+  None, Damage, Dot, Drain, Heal, Buff, Summon, PetHeal, ManaTap, MeleeToggle, RangedToggle, Conjure,
+  Feed, Fear, Revive
+};
+
+struct TAura {
+  std::string Name;
+  bool Debuff = false;
+  uint64_t Until = 0;         // 0: until removed
+  int32_t TickAmount = 0;     // damage (debuff) or healing per tick, every 2000 ms
+  uint64_t NextTick = 0;
+  int32_t SourceId = 0;
+};
+
+struct TPracticeSpell {
+  int32_t Offset = 0;
+  int32_t BookType = kBookSpell;
+  std::string Name;
+  std::string Rank;           // "Rang 2", or empty
+  int32_t Cost = 0;
+  int32_t CastMs = 0;         // 0: instant
+  bool Channel = false;
+  int32_t CooldownMs = 0;
+  TSpellEffect Effect = TSpellEffect::None;
+  int32_t Amount = 0;
+  int32_t Range = 3000;
+  int32_t MinRange = 0;
+  int32_t DurationMs = 0;
+  std::string Aura;           // buff or debuff name; the spell's name when empty
+  uint64_t ReadyAt = 0;
+  std::string Description() const { return Name + ";" + Rank + ";" + std::to_string(Cost); }
+  std::string AuraName() const { return Aura.empty() ? Name : Aura; }
+};
+
+struct TItemKind {
+  std::string Name;
+  std::string Kind;  // nourriture, boisson, bandage, soins, mana, arme, poison, pierre, huile, parchemin, conteneur, canne, divers
+  int32_t Value = 0;
+  std::string Buff;  // parchemin: the buff it gives
+  int32_t Id = 0;
+  std::string Link() const;
+};
+
+struct TSlot {
+  std::string Item;  // empty: the slot is empty
+  int32_t Count = 0;
+  bool Broken = false;
+};
+
+struct TUnit {
+  int32_t Id = 0;
+  TUnitKind Kind = TUnitKind::Creature;
+  std::string Name;
+  int32_t Level = 1;
+  int32_t Health = 100, HealthMax = 100;
+  int32_t Power = 0, PowerMax = 0, PowerKind = 0;
+  double X = 0, Y = 0, Heading = 0;  // heading in degrees: 0 towards +X, 90 towards -Y
+  double HomeX = 0, HomeY = 0;
+  bool Hostile = false, Elite = false;
+  std::vector<TAura> Auras;
+  bool Dead = false;
+  uint64_t DiedAt = 0;
+  int32_t RespawnMs = 60000;
+  int32_t TargetId = 0;       // characters: their target; creatures and pets: whom they fight
+  int32_t FirstAttackerId = 0;
+  uint64_t NextSwing = 0;
+  int32_t Damage = 5;         // per melee swing
+  uint64_t FearedUntil = 0;
+  // Corpse
+  std::vector<std::pair<std::string, int32_t>> Loot;
+  int32_t Money = 0;
+  bool HasLoot = false, Skinnable = false, Looted = false, Skinned = false;
+  std::string SkinItem = "Cuir léger";
+  int32_t OwnerId = 0;        // pets: the character's unit id
+  int32_t Happiness = 3;
+  bool Attacking = false;     // pets: sent against a target
+  bool Summoned = true;       // pets: out (alive or dead) rather than dismissed
+  bool HasAura(const std::string& name) const;
+  int32_t HealthPercent() const;
+};
+
+struct TCasting {
+  int32_t SpellIndex = -1;  // into the caster's character's Spells
+  int32_t CasterId = 0;
+  int32_t TargetId = 0;
+  uint64_t Start = 0, End = 0, NextTick = 0;
+};
+
+struct TBobber {
+  bool Active = false;
+  uint64_t ShowAt = 0, BiteAt = 0, BiteEnd = 0;
+  bool BiteLogged = false;
+  int32_t CenterX = 0, CenterY = 0;  // Orvane coordinates, the fishing band
+  bool Visible(uint64_t now) const { return Active && now >= ShowAt; }
+  bool Biting(uint64_t now) const { return Visible(now) && now >= BiteAt && now < BiteEnd; }
+};
+
+struct TCharacter {
+  int32_t UnitId = 0;
+  std::string Classe, Race;
+  int32_t Xp = 0, XpMax = 1000, Money = 0, Account = 1;
+  bool InGroup = false;
+  std::vector<TPracticeSpell> Spells;  // both books
+  std::map<std::pair<int32_t, int32_t>, TSlot> Bags;  // (bag, slot); bag 5 = equipment
+  std::vector<int32_t> BagSizes{16, 0, 0, 0, 0};
+  int32_t PetUnitId = 0;
+  std::map<std::string, int32_t> Skills;  // "Dépeçage", "Pêche", ...
+  // Keys and the chat line, as the game client sees them
+  bool Forward = false, Backward = false, Left = false, Right = false, Shift = false, Ctrl = false;
+  bool ChatOpen = false, MapOpen = false, BagsOpen = false;
+  std::string ChatLine;
+  uint64_t JumpUntil = 0;
+  // Fight
+  std::optional<TCasting> Casting;
+  uint64_t GlobalReadyAt = 0;
+  bool AutoMelee = false, AutoRanged = false;
+  uint64_t NextMelee = 0, NextRanged = 0;
+  int32_t LastTargetId = 0, LastEnemyId = 0;
+  uint64_t LastCombatAt = 0;
+  uint64_t HorsPorteeUntil = 0, DosUntil = 0, TropPresUntil = 0;
+  bool Sitting = false;
+  bool EnchantMainHand = false, EnchantOffHand = false;
+  std::pair<int32_t, int32_t> PendingApply{-1, -1};  // a weapon coating waiting for its weapon
+  bool FeedPending = false;
+  int32_t FollowId = 0;
+  // Death
+  bool Ghost = false;
+  double CorpseX = 0, CorpseY = 0;
+  // Add-on state
+  bool IlsMode = false;
+  int32_t LootLatchId = 0;
+  TBobber Bobber;
+  uint64_t NextRegen = 0;
+};
+
+struct TFishingSpot {
+  double X = 0, Y = 0, Radius = 0;
+  std::string Fish;
+};
+
+class TPracticeWorld {
+ public:
+  // --- Building (scenario loading) ---
+  TUnit& AddUnit(TUnitKind kind);
+  TCharacter& AddCharacter(TUnit& unit);
+  void AddItemKind(TItemKind kind);
+  std::string Zone = "Durotar", SubZone;
+  double GraveyardX = 0, GraveyardY = 0;
+  std::vector<TFishingSpot> FishingSpots;
+  int32_t XpPerLevelStep = 400;
+
+  // --- Reading ---
+  uint64_t Now() const { return FNow; }
+  TPracticeLog& Log() { return FLog; }
+  const TPracticeLog& Log() const { return FLog; }
+  int32_t CharacterCount() const { return static_cast<int32_t>(FCharacters.size()); }
+  // 1-based; nullptr outside 1..CharacterCount().
+  TCharacter* Character(int32_t index);
+  const TCharacter* Character(int32_t index) const;
+  TUnit* Unit(int32_t id);
+  const TUnit* Unit(int32_t id) const;
+  TUnit& CharUnit(TCharacter& c) { return *Unit(c.UnitId); }
+  const TUnit& CharUnit(const TCharacter& c) const { return *Unit(c.UnitId); }
+  const std::vector<TUnit>& Units() const { return FUnits; }
+  const std::vector<TItemKind>& ItemKinds() const { return FItemKinds; }
+  const TItemKind* ItemKind(const std::string& name) const;
+  bool InCombat(const TCharacter& c) const;
+  bool CreatureInCombat(const TUnit& u) const { return u.TargetId != 0 && !u.Dead; }
+  // The party members of a character, its own unit excluded, in character order.
+  std::vector<int32_t> PartyOf(const TCharacter& c) const;
+  bool IsLootable(const TUnit& u, const TCharacter& c) const;
+  double DistanceBetween(const TUnit& a, const TUnit& b) const;
+  // Signed heading difference from a unit's heading to the direction of (x, y), -180..180.
+  static double BearingOffset(const TUnit& from, double x, double y);
+  int32_t CountItem(const TCharacter& c, const std::string& name) const;
+
+  // --- Time ---
+  // Runs the rules up to time t in steps of at most kStepMs (nothing when t is not later).
+  void AdvanceTo(uint64_t t);
+
+  // --- Actions of a character (index 1-based), as the game client carries them out ---
+  void SetKey(int32_t ch, char key, bool down);  // 'Z', 'S', 'Q', 'D'
+  void Jump(int32_t ch);
+  void TabTarget(int32_t ch);
+  void ToggleMap(int32_t ch);
+  bool CastSpell(int32_t ch, int32_t offset, int32_t bookType);
+  void TargetByName(int32_t ch, const std::string& name);
+  void TargetLastTarget(int32_t ch);
+  void TargetLastEnemy(int32_t ch);
+  void ClearTarget(int32_t ch);
+  void PetAttack(int32_t ch);
+  void PetFollow(int32_t ch);
+  void UseContainerItem(int32_t ch, int32_t bag, int32_t slot);
+  void PickupInventoryItem(int32_t ch, int32_t slot);
+  void OpenAllBags(int32_t ch);
+  void Stand(int32_t ch);
+  void Assist(int32_t ch, const std::string& name);
+  void Follow(int32_t ch, const std::string& name);
+  void StartFishing(int32_t ch);
+  void StartIls(int32_t ch);
+  void Release(int32_t ch);
+  void AcceptResurrection(int32_t ch);
+  void LootCorpse(int32_t ch, int32_t unitId);
+  void ClickBobber(int32_t ch);
+  void FeedPetFromBags(int32_t ch);
+  void Note(int32_t ch, const std::string& kind, const std::string& text) { FLog.Add(FNow, ch, kind, text); }
+
+ private:
+  void Step(uint64_t dt);
+  void StepCharacter(int32_t ch, uint64_t dt);
+  void StepMovement(TCharacter& c, TUnit& u, uint64_t dt);
+  void StepCasting(int32_t ch, TCharacter& c);
+  void StepAutoAttacks(TCharacter& c);
+  void StepRegen(TCharacter& c, TUnit& u);
+  void StepFishing(int32_t ch, TCharacter& c);
+  void StepCreature(TUnit& u, uint64_t dt);
+  void StepPet(TUnit& pet, uint64_t dt);
+  void StepAuras(TUnit& u);
+  void Interrupt(int32_t ch, TCharacter& c, const std::string& why);
+  bool CheckOffensive(int32_t ch, TCharacter& c, const TPracticeSpell& s, TUnit* caster);
+  void ApplySpell(int32_t ch, TCharacter& c, const TPracticeSpell& s, int32_t casterId, int32_t targetId);
+  void ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& caster, TUnit& target);
+  void ApplySelf(int32_t ch, TCharacter& c, const TPracticeSpell& s);
+  void DealDamage(TUnit& attacker, TUnit& victim, int32_t amount, const std::string& what);
+  void Kill(TUnit& victim, TUnit& killer);
+  void CharacterDies(TUnit& u);
+  void GainXp(int32_t ch, TCharacter& c, const TUnit& victim);
+  void SummonPet(int32_t ch, TCharacter& c, bool revive);
+  void AddItem(TCharacter& c, const std::string& name, int32_t count);
+  void ConsumeItem(TCharacter& c, std::pair<int32_t, int32_t> at);
+  void MoveTowards(TUnit& u, double x, double y, double speed, uint64_t dt, double stopAt);
+  int32_t CharacterIndexOfUnit(int32_t unitId) const;
+  TUnit* FindUnitByName(const std::string& name, const TUnit& near);
+  int32_t RollDamage(int32_t base);
+  void SetTarget(int32_t ch, TCharacter& c, int32_t targetId);
+  void SetAura(TUnit& u, const std::string& name, bool debuff, uint64_t durationMs, int32_t tick, int32_t source);
+  void RemoveAura(TUnit& u, const std::string& name);
+
+  uint64_t FNow = 0;
+  bool FStarted = false;
+  int32_t FNextId = 1;
+  std::vector<TUnit> FUnits;
+  std::vector<TCharacter> FCharacters;
+  std::vector<TItemKind> FItemKinds;
+  TPracticeLog FLog;
+};
+
+}  // namespace practice

@@ -1,0 +1,305 @@
+// The practice client on the simulated desktop: key messages, the chat line and its commands, clicks,
+// cursor shapes, the painted block, the bobber's splash, and the same run twice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/platform.h"
+#include "practice/practice_sim.h"
+#include "practice_support.h"
+#include "support/sim_fixture.h"
+
+using namespace practice;
+
+namespace {
+
+constexpr plat::TRect kClient{100, 100, 1124, 868};  // 1024 x 768
+
+class PracticeClientTest : public SimTest {
+ protected:
+  PracticeClientTest() : FDesktop(Sim()), FGuard(FDesktop) {
+    EXPECT_TRUE(practice_test::LoadText(practice_test::kSmallScenario, W));
+    Win = &FDesktop.AddWindow(W, 1, kClient);
+  }
+  void Key(uint32_t message, uint64_t vk) { plat::Windows().SendKeyMessage(Win->Handle(), message, vk, 0); }
+  void Tap(uint64_t vk) {
+    Key(plat::WM_KEYDOWN_, vk);
+    Key(plat::WM_KEYUP_, vk);
+  }
+  // The way the program types a command: clipboard, Enter, Ctrl+V, Enter, 10 ms apart.
+  void Chat(const std::string& text) {
+    plat::Clipboard().SetText(text);
+    Tap(plat::VK_RETURN_);
+    plat::Clock().Sleep(10);
+    Key(plat::WM_KEYDOWN_, plat::VK_CONTROL_);
+    plat::Clock().Sleep(10);
+    Tap('V');
+    plat::Clock().Sleep(10);
+    Key(plat::WM_KEYUP_, plat::VK_CONTROL_);
+    plat::Clock().Sleep(10);
+    Tap(plat::VK_RETURN_);
+    plat::Clock().Sleep(10);
+  }
+  plat::TPoint Screen(double ox, double oy) const {
+    return plat::TPoint{kClient.Left + OrvaneToClient(ox, 1024, 1024), kClient.Top + OrvaneToClient(oy, 768, 768)};
+  }
+  void Click(double ox, double oy, bool left) {
+    plat::Mouse().SetCursorPos(Screen(ox, oy));
+    plat::Mouse().MouseEvent(left ? plat::MOUSE_LEFTDOWN : plat::MOUSE_RIGHTDOWN);
+    plat::Mouse().MouseEvent(left ? plat::MOUSE_LEFTUP : plat::MOUSE_RIGHTUP);
+  }
+  std::vector<std::string> Texts(const std::string& kind) const {
+    std::vector<std::string> out;
+    for (const TPracticeEvent& e : W.Log().OfKind(kind)) out.push_back(e.Text);
+    return out;
+  }
+  // Line idx read from the screen as the program would capture it.
+  std::array<uint8_t, 75> CaptureLine(int32_t idx) {
+    plat::TBitmap shot;
+    plat::Screen().CopyScreen(kClient, shot);
+    return practice_test::SampleLine(shot, idx);
+  }
+  TUnit& Me() { return W.CharUnit(*W.Character(1)); }
+
+  TPracticeWorld W;
+  TPracticeSimDesktop FDesktop;
+  plat::PlatformGuard FGuard;
+  TPracticeSimWindow* Win = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PracticeClientTest, AGameWindowWithTheBlockOnScreen) {
+  EXPECT_EQ(plat::Windows().WindowTitle(Win->Handle()), "World of Warcraft");
+  Sim().RunFor(1000);
+  const auto line1 = CaptureLine(1);
+  const auto payload = practice_test::ValidPayload(line1);
+  ASSERT_EQ(payload.size(), 32u);
+  EXPECT_EQ(line1[1], 1);
+  practice_test::TReader rd(payload);
+  EXPECT_EQ(Win->Client().Addon().Strings().Text(static_cast<int32_t>(rd.Next(2))), "Grokmar");
+  for (int32_t k : {3, 5, 7, 8, 10, 11}) EXPECT_FALSE(practice_test::ValidPayload(CaptureLine(k)).empty()) << k;
+  // Lines 4 and 9 carry nothing, and no party: empty but valid lines.
+  for (int32_t k : {4, 9, 12}) {
+    const auto line = CaptureLine(k);
+    EXPECT_EQ(line[2], 0);
+    EXPECT_EQ(line[3] * 256 + line[4], 123 + line[0] + line[1]);
+  }
+}
+
+TEST_F(PracticeClientTest, MovementKeysHeldInVirtualTime) {
+  Key(plat::WM_KEYDOWN_, 'Z');
+  Sim().RunFor(1000);
+  Key(plat::WM_KEYUP_, 'Z');
+  Sim().RunFor(1000);
+  EXPECT_NEAR(Me().X, 500700, 1e-6);
+  Key(plat::WM_KEYDOWN_, 'Q');
+  plat::Clock().Sleep(750);  // held while the sender sleeps: the key messages carry the times
+  Key(plat::WM_KEYUP_, 'Q');
+  Sim().RunFor(100);
+  EXPECT_NEAR(Me().Heading, 180, 1e-6);
+  EXPECT_EQ(W.Log().OfKind("key").size(), 4u);
+  EXPECT_EQ(W.Log().OfKind("key")[2].Text, "down 81");
+}
+
+TEST_F(PracticeClientTest, ChatCastThroughTheClipboardReachesTheRightSpellAndTarget) {
+  Sim().RunFor(500);
+  Me().Heading = 180;  // the scorpid, 2000 behind her, is now in front
+  Chat("/script TargetUnit(\"Scorpide ravageur\")CastSpell(3,BOOKTYPE_SPELL);TargetLastTarget();");
+  EXPECT_EQ(Texts("chat").back(),
+            "/script TargetUnit(\"Scorpide ravageur\")CastSpell(3,BOOKTYPE_SPELL);TargetLastTarget();");
+  EXPECT_EQ(Texts("cast").back(), "Trait de l'ombre -> Scorpide ravageur");
+  EXPECT_EQ(Me().TargetId, 0);  // the previous target is back
+  Sim().RunFor(3000);
+  ASSERT_FALSE(Texts("damage").empty());
+  EXPECT_NE(Texts("damage").front().find("Trait de l'ombre Scorpide ravageur"), std::string::npos);
+}
+
+TEST_F(PracticeClientTest, EveryCommandOfTheProgramIsUnderstood) {
+  struct Case { std::string line, kind, text; };
+  const Case cases[] = {
+      {"/script TargetUnit(\"Sanglier de Durotar\")", "target", "Sanglier de Durotar"},
+      {"/script PetAttack()", "pet", "attack Sanglier de Durotar"},
+      {"/script ClearTarget()", "target", "none"},
+      {"/script TargetUnit \"pettarget\"", "target", "Sanglier de Durotar"},
+      {"/script PetFollow()", "pet", "follow"},
+      {"/script ClearTarget()", "target", "none"},
+      {"/script TargetLastEnemy()", "target", "Sanglier de Durotar"},
+      {"/script CastSpell(6,BOOKTYPE_SPELL);", "cast", "Malédiction d'agonie -> Sanglier de Durotar"},
+      {"/script CastSpell(1,BOOKTYPE_PET);", "cast", "Tourment -> Sanglier de Durotar"},
+      {"/script UseContainerItem(0,2,0); PickupInventoryItem(16)", "enchant", "main hand"},
+      {"/script OpenAllBags()", "bags", "open"},
+      {"/script UseContainerItem(0,1,1)", "use", "refused in combat"},
+      {"/script DoEmote(\"STAND\")", "chat", "/script DoEmote(\"STAND\")"},
+      {"/Target Aubergiste", "target", "Aubergiste Grosk"},
+      {"/assist Tharok", "target", "none"},
+      {"/follow Tharok", "follow", "Tharok"},
+      {"/ov ils", "ils", ""},
+      {"/orvaneutils peche", "fish", "no water here"}};
+  Sim().RunFor(300);
+  for (const Case& c : cases) {
+    const size_t before = W.Log().Events().size();
+    Chat(c.line);
+    bool found = false;
+    for (size_t i = before; i < W.Log().Events().size(); ++i) {
+      const TPracticeEvent& e = W.Log().Events()[i];
+      found |= e.Kind == c.kind && e.Text == c.text;
+      EXPECT_NE(e.Kind, "not understood") << c.line;
+    }
+    EXPECT_TRUE(found) << c.line;
+  }
+}
+
+TEST_F(PracticeClientTest, AnythingElseIsLoggedAsNotUnderstood) {
+  const std::vector<std::string> lines{"/dance", "/script Foo()", "/script CastSpell(3,BOOKTYPE_FOO);",
+                                       "/script CastSpell(3,BOOKTYPE_SPELL", "/ov lls", "/orvaneutils",
+                                       "/script TargetUnit(\"x\") ClearTarget() Bar()", "bonjour"};
+  for (const std::string& l : lines) Chat(l);
+  EXPECT_EQ(Texts("not understood"), lines);
+  EXPECT_TRUE(Texts("cast").empty());
+  EXPECT_TRUE(Texts("target").empty());  // a line is carried out whole or not at all
+}
+
+TEST_F(PracticeClientTest, DoEmoteStandStandsUpFromAMeal) {
+  Chat("/script UseContainerItem(0,1,1)");
+  EXPECT_TRUE(W.Character(1)->Sitting);
+  EXPECT_TRUE(Me().HasAura("Nourriture"));
+  Chat("/script DoEmote(\"STAND\")");
+  EXPECT_FALSE(W.Character(1)->Sitting);
+  EXPECT_FALSE(Me().HasAura("Nourriture"));
+  EXPECT_EQ(Texts("stand").size(), 1u);
+}
+
+TEST_F(PracticeClientTest, KeysWhileTheChatLineIsOpenDoNotMove) {
+  Tap(plat::VK_RETURN_);
+  Key(plat::WM_KEYDOWN_, 'Z');
+  Sim().RunFor(500);
+  EXPECT_DOUBLE_EQ(Me().X, 500000);
+  Key(plat::WM_KEYUP_, 'Z');
+  Tap(plat::VK_RETURN_);  // an empty line closes the chat
+  Tap(plat::VK_TAB_);
+  EXPECT_EQ(Texts("target").back(), "Sanglier de Durotar");
+}
+
+TEST_F(PracticeClientTest, ReleaseAndAcceptClicksAtTheirPoints) {
+  Me().Health = 1;
+  Me().Dead = true;
+  W.Character(1)->CorpseX = Me().X, W.Character(1)->CorpseY = Me().Y;
+  Click(300, 300, true);
+  EXPECT_FALSE(W.Character(1)->Ghost);
+  Click(kReleaseX, kReleaseY, true);
+  EXPECT_TRUE(W.Character(1)->Ghost);
+  Me().X = W.Character(1)->CorpseX + 100, Me().Y = W.Character(1)->CorpseY;
+  Click(kAcceptX, kAcceptY, true);
+  EXPECT_FALSE(Me().Dead);
+  EXPECT_TRUE(Me().HasAura("Mal de la résurrection"));
+  const auto clicks = Texts("click");
+  EXPECT_EQ(clicks[2], "left down 520,180");
+}
+
+TEST_F(PracticeClientTest, LootCursorIlsReportAndShiftRightClickLoot) {
+  TUnit* boar = nullptr;
+  for (const TUnit& u : W.Units())
+    if (u.Name == "Sanglier de Durotar") boar = W.Unit(u.Id);
+  boar->Health = 1;
+  Tap(plat::VK_TAB_);
+  Chat("/script CastSpell(6,BOOKTYPE_SPELL);");
+  Sim().RunFor(2500);
+  ASSERT_EQ(Texts("kill").size(), 1u);
+  // The boar came at her before its curse killed it: its corpse lies ahead, above the centre.
+  const TOrvanePoint corpse = ProjectToScene(Me(), boar->X, boar->Y);
+  EXPECT_NEAR(corpse.X, 512, 1e-6);
+  EXPECT_LT(corpse.Y, 384 - 500 / kMapUnitsPerOrvane);
+  const auto lx = static_cast<int32_t>(std::lround(corpse.X)), ly = static_cast<int32_t>(std::lround(corpse.Y));
+  plat::Mouse().SetCursorPos(Screen(256, 96));
+  EXPECT_EQ(plat::Mouse().CurrentCursor(), Sim().DefaultCursor());
+  plat::Mouse().SetCursorPos(Screen(corpse.X, corpse.Y));
+  EXPECT_EQ(plat::Mouse().CurrentCursor(), Win->LootCursor());
+  // "/ov ils", then the cursor sweeps over the corpse and away while the sender sleeps; the next
+  // capture reports the corpse in the player-state record.
+  Chat("/ov ils");
+  plat::Mouse().SetCursorPos(Screen(corpse.X + 10, corpse.Y + 5));
+  plat::Clock().Sleep(15);
+  plat::Mouse().SetCursorPos(Screen(900, 700));
+  plat::Clock().Sleep(15);
+  const auto p = practice_test::ValidPayload(CaptureLine(3));
+  ASSERT_GE(p.size(), 52u);
+  EXPECT_EQ(p[40] * 256 + p[41], lx);
+  EXPECT_EQ(p[42] * 256 + p[43], ly);
+  // Without Shift nothing is looted; with it, the loot, then the skin.
+  Click(lx, ly, false);
+  EXPECT_EQ(W.CountItem(*W.Character(1), "Viande de sanglier"), 0);
+  Key(plat::WM_KEYDOWN_, plat::VK_SHIFT_);
+  Click(lx, ly, false);
+  EXPECT_EQ(W.CountItem(*W.Character(1), "Viande de sanglier"), 1);
+  Click(lx, ly, false);
+  EXPECT_EQ(W.CountItem(*W.Character(1), "Cuir léger"), 1);
+  Key(plat::WM_KEYUP_, plat::VK_SHIFT_);
+  EXPECT_EQ(Texts("click").back(), "right up shift " + std::to_string(lx) + "," + std::to_string(ly));
+  EXPECT_EQ(plat::Mouse().CurrentCursor(), Sim().DefaultCursor());  // nothing left on it
+  const auto after = practice_test::ValidPayload(CaptureLine(3));
+  EXPECT_EQ(after[40] * 256 + after[41], 0);
+}
+
+TEST_F(PracticeClientTest, BobberCursorAndASplashOfWellOver10Percent) {
+  Me().X = 490500;
+  Chat("/orvaneutils peche");
+  const TBobber b = W.Character(1)->Bobber;
+  ASSERT_TRUE(b.Active);
+  plat::Clock().Sleep(1400);
+  plat::Mouse().SetCursorPos(Screen(b.CenterX, b.CenterY));
+  EXPECT_EQ(plat::Mouse().CurrentCursor(), Win->BobberCursor());  // without any timer tick
+  const plat::TRect spot{Screen(b.CenterX - 15, b.CenterY - 15).X, Screen(b.CenterX - 15, b.CenterY - 15).Y,
+                         Screen(b.CenterX + 15, b.CenterY + 15).X, Screen(b.CenterX + 15, b.CenterY + 15).Y};
+  auto sum = [&] {
+    plat::TBitmap shot;
+    plat::Screen().CopyScreen(spot, shot);
+    int64_t s = 0;
+    for (plat::TColor c : shot.Pixels()) s += plat::RedOf(c) + plat::GreenOf(c) + plat::BlueOf(c);
+    return s;
+  };
+  const int64_t before = sum();
+  plat::Clock().Sleep(static_cast<uint32_t>(b.BiteAt - Sim().Now()));
+  const int64_t during = sum();
+  EXPECT_GT(during, before + before / 10 * 5);
+  Key(plat::WM_KEYDOWN_, plat::VK_SHIFT_);
+  Click(b.CenterX, b.CenterY, false);
+  Key(plat::WM_KEYUP_, plat::VK_SHIFT_);
+  EXPECT_EQ(Texts("fish").back(), "caught Goujon brillant cru");
+  EXPECT_NE(plat::Mouse().CurrentCursor(), Win->BobberCursor());
+}
+
+namespace {
+
+// A scripted session on a fresh platform with the given seed; the world's event log as text.
+std::string ScriptedRun(uint64_t seed) {
+  sim::SimPlatform sim(seed);
+  TPracticeSimDesktop desktop(sim);
+  plat::PlatformGuard guard(desktop);
+  TPracticeWorld world;
+  practice_test::LoadText(practice_test::kSmallScenario, world);
+  TPracticeSimWindow& w = desktop.AddWindow(world, 1, kClient);
+  auto key = [&](uint32_t m, uint64_t vk) { plat::Windows().SendKeyMessage(w.Handle(), m, vk, 0); };
+  key(plat::WM_KEYDOWN_, plat::VK_TAB_);
+  for (int i = 0; i < 12; ++i) {
+    plat::Clipboard().SetText(i % 3 == 0 ? "/script CastSpell(6,BOOKTYPE_SPELL);" : "/script CastSpell(3,BOOKTYPE_SPELL);");
+    key(plat::WM_KEYDOWN_, plat::VK_RETURN_);
+    key(plat::WM_KEYDOWN_, plat::VK_CONTROL_);
+    key(plat::WM_KEYDOWN_, 'V');
+    key(plat::WM_KEYUP_, plat::VK_CONTROL_);
+    key(plat::WM_KEYDOWN_, plat::VK_RETURN_);
+    sim.RunFor(2600);
+  }
+  return world.Log().ToText();
+}
+
+}  // namespace
+
+TEST(PracticeDeterminism, SameScenarioSameSeedSameEventLog) {
+  const std::string a = ScriptedRun(7);
+  const std::string b = ScriptedRun(7);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.find(" kill Sanglier de Durotar"), std::string::npos);
+  EXPECT_NE(a, ScriptedRun(8));  // the damage rolls come from the seeded generator
+}

@@ -1,0 +1,245 @@
+// The practice world's rules: movement keys, Tab, combat, death and resurrection, eating, fishing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "practice/practice_world.h"
+#include "practice_support.h"
+#include "support/sim_fixture.h"
+
+using namespace practice;
+
+namespace {
+
+class PracticeWorldTest : public SimTest {
+ protected:
+  PracticeWorldTest() {
+    EXPECT_TRUE(practice_test::LoadText(practice_test::kSmallScenario, W));
+    W.AdvanceTo(1000);
+  }
+  TUnit& Me() { return W.CharUnit(*W.Character(1)); }
+  TCharacter& C() { return *W.Character(1); }
+  TUnit& Named(const std::string& name) {
+    for (const TUnit& u : W.Units())
+      if (u.Name == name) return *W.Unit(u.Id);
+    ADD_FAILURE() << name;
+    return Me();
+  }
+  void Hold(char key, uint64_t ms) {
+    W.SetKey(1, key, true);
+    W.AdvanceTo(W.Now() + ms);
+    W.SetKey(1, key, false);
+  }
+  bool Logged(const std::string& kind, const std::string& text) const {
+    for (const TPracticeEvent& e : W.Log().Events())
+      if (e.Kind == kind && e.Text == text) return true;
+    return false;
+  }
+  TPracticeWorld W;
+};
+
+}  // namespace
+
+TEST_F(PracticeWorldTest, ForwardAndBackwardAtFixedSpeedAlongTheHeading) {
+  struct Case { double heading; char key; double dx, dy; };
+  const Case cases[] = {{0, 'Z', 1400, 0}, {90, 'Z', 0, -1400}, {180, 'Z', -1400, 0},
+                        {270, 'Z', 0, 1400}, {0, 'S', -900, 0}, {45, 'Z', 989.95, -989.95}};
+  for (const Case& c : cases) {
+    Me().X = 600000, Me().Y = 600000, Me().Heading = c.heading;
+    Hold(c.key, 2000);
+    EXPECT_NEAR(Me().X - 600000, c.dx, 0.5) << c.heading << c.key;
+    EXPECT_NEAR(Me().Y - 600000, c.dy, 0.5) << c.heading << c.key;
+  }
+}
+
+TEST_F(PracticeWorldTest, TurnKeysMakeAFullTurnIn1500Ms) {
+  Me().Heading = 0;
+  Hold('Q', 375);
+  EXPECT_NEAR(Me().Heading, 90, 1e-6);
+  Hold('D', 750);
+  EXPECT_NEAR(Me().Heading, 270, 1e-6);
+  Hold('Q', 1500);
+  EXPECT_NEAR(Me().Heading, 270, 1e-6);
+  // A key held across step boundaries at an odd time turns exactly as long as it is held.
+  W.AdvanceTo(W.Now() + 13);
+  Hold('Q', 20);
+  EXPECT_NEAR(Me().Heading, 274.8, 1e-6);
+}
+
+TEST_F(PracticeWorldTest, TabTargetsTheNearestHostileInFront) {
+  // Facing +X: the boar at 2000 in front; the hare at 1000 is not hostile; the scorpid is behind.
+  W.TabTarget(1);
+  EXPECT_EQ(Me().TargetId, Named("Sanglier de Durotar").Id);
+  Me().Heading = 180;  // now the scorpid is in front, 2000 away
+  W.TabTarget(1);
+  EXPECT_EQ(Me().TargetId, Named("Scorpide ravageur").Id);
+  Me().X -= 1500;  // the scorpid 500 in front, the boar 3500 behind
+  Me().Heading = 0;
+  W.ClearTarget(1);
+  W.TabTarget(1);
+  EXPECT_EQ(Me().TargetId, 0);  // the boar is 3500 away: out of range
+  EXPECT_TRUE(Logged("tab", "nothing in front"));
+}
+
+TEST_F(PracticeWorldTest, SpellKillsGivesExperienceAndALootableCorpse) {
+  W.TabTarget(1);
+  TUnit& boar = Named("Sanglier de Durotar");
+  ASSERT_TRUE(W.CastSpell(1, 3, kBookSpell));
+  EXPECT_TRUE(C().Casting.has_value());
+  EXPECT_EQ(Me().Power, 420 - 40);
+  W.AdvanceTo(W.Now() + 2500);
+  EXPECT_LT(boar.Health, 100);
+  EXPECT_NE(boar.TargetId, 0);  // it fights back
+  EXPECT_TRUE(W.InCombat(C()));
+  for (int i = 0; i < 10 && !boar.Dead; ++i) {
+    W.AdvanceTo(W.Now() + 1500);
+    W.CastSpell(1, 3, kBookSpell);
+  }
+  ASSERT_TRUE(boar.Dead);
+  EXPECT_TRUE(Logged("kill", "Sanglier de Durotar"));
+  EXPECT_EQ(C().Xp, 45 + 5 * 11 - 10);
+  EXPECT_TRUE(W.IsLootable(boar, C()));
+  W.LootCorpse(1, boar.Id);
+  EXPECT_EQ(W.CountItem(C(), "Viande de sanglier"), 1);
+  EXPECT_EQ(C().Money, 12);
+  ASSERT_TRUE(W.IsLootable(boar, C()));  // skinning is left
+  W.LootCorpse(1, boar.Id);
+  EXPECT_EQ(W.CountItem(C(), "Cuir léger"), 1);
+  EXPECT_FALSE(W.IsLootable(boar, C()));
+  W.AdvanceTo(W.Now() + 61000);
+  EXPECT_FALSE(boar.Dead);  // respawned at home
+  EXPECT_EQ(boar.X, 502000);
+}
+
+TEST_F(PracticeWorldTest, KillsBringLevelsAtTheExperienceMax) {
+  C().Xp = 290;  // 300 needed
+  TUnit& boar = Named("Sanglier de Durotar");
+  boar.Health = 1;
+  W.TabTarget(1);
+  W.CastSpell(1, 3, kBookSpell);
+  W.AdvanceTo(W.Now() + 2500);
+  ASSERT_TRUE(boar.Dead);
+  EXPECT_EQ(Me().Level, 13);
+  EXPECT_EQ(C().Xp, 290 + 90 - 300);
+  EXPECT_EQ(C().XpMax, 700);
+  EXPECT_TRUE(Logged("level", "13"));
+}
+
+TEST_F(PracticeWorldTest, RefusedCastsSetTheGameErrorFlags) {
+  W.TabTarget(1);
+  Me().Heading = 180;  // back to the boar
+  EXPECT_FALSE(W.CastSpell(1, 3, kBookSpell));
+  EXPECT_GT(C().DosUntil, W.Now());
+  Me().Heading = 0;
+  Me().X = 498000;  // 4000 away
+  EXPECT_FALSE(W.CastSpell(1, 3, kBookSpell));
+  EXPECT_GT(C().HorsPorteeUntil, W.Now());
+  EXPECT_FALSE(W.CastSpell(1, 99, kBookSpell));
+  EXPECT_EQ(Me().Power, 420);  // nothing was paid
+  EXPECT_FALSE(C().Casting.has_value());
+}
+
+TEST_F(PracticeWorldTest, DeathReleaseGhostAndResurrectionWithSickness) {
+  Me().Health = 5;
+  TUnit& boar = Named("Sanglier de Durotar");
+  boar.X = Me().X + 300;  // next to her: it attacks
+  W.AdvanceTo(W.Now() + 5000);
+  ASSERT_TRUE(Me().Dead);
+  EXPECT_TRUE(Logged("death", "Grokmar"));
+  EXPECT_DOUBLE_EQ(C().CorpseX, 500000);
+  W.AcceptResurrection(1);  // not a ghost yet
+  EXPECT_TRUE(Me().Dead);
+  W.Release(1);
+  EXPECT_TRUE(C().Ghost);
+  EXPECT_TRUE(Me().HasAura("Fantôme"));
+  EXPECT_EQ(Me().Y, 520000);  // at the graveyard
+  W.AcceptResurrection(1);    // 20000 from the corpse
+  EXPECT_TRUE(C().Ghost);
+  Me().Y = 500000 + kResurrectRange + 1;
+  W.AcceptResurrection(1);
+  EXPECT_TRUE(C().Ghost);
+  Me().Y = 500000 + kResurrectRange - 1;
+  W.AcceptResurrection(1);
+  EXPECT_FALSE(Me().Dead);
+  EXPECT_FALSE(Me().HasAura("Fantôme"));
+  EXPECT_TRUE(Me().HasAura("Mal de la résurrection"));
+  EXPECT_EQ(Me().Health, 130);
+  EXPECT_EQ(Me().Y, 500000);  // back at the corpse
+  W.AdvanceTo(W.Now() + kSicknessMs);
+  EXPECT_FALSE(Me().HasAura("Mal de la résurrection"));
+}
+
+TEST_F(PracticeWorldTest, EatingSitsAndRegeneratesUntilFull) {
+  Me().Health = 60;
+  W.UseContainerItem(1, 0, 1);
+  EXPECT_TRUE(Me().HasAura("Nourriture"));
+  EXPECT_TRUE(C().Sitting);
+  EXPECT_EQ(W.CountItem(C(), "Pain sorti du four"), 9);
+  W.AdvanceTo(W.Now() + 8000);
+  EXPECT_GT(Me().Health, 60 + 4 * 26 - 1);
+  W.AdvanceTo(W.Now() + 12000);
+  EXPECT_EQ(Me().Health, 260);
+  EXPECT_FALSE(Me().HasAura("Nourriture"));
+  // Moving stands her up and stops the meal.
+  Me().Health = 60;
+  W.UseContainerItem(1, 0, 1);
+  Hold('Z', 100);
+  EXPECT_FALSE(C().Sitting);
+  EXPECT_FALSE(Me().HasAura("Nourriture"));
+}
+
+TEST_F(PracticeWorldTest, CoatingNeedsItsWeaponSlot) {
+  W.UseContainerItem(1, 0, 2);
+  W.PickupInventoryItem(1, 16);
+  EXPECT_TRUE(C().EnchantMainHand);
+  EXPECT_EQ(W.CountItem(C(), "Pierre à aiguiser brute"), 1);
+  W.UseContainerItem(1, 0, 2);
+  W.PickupInventoryItem(1, 17);  // no off-hand weapon
+  EXPECT_FALSE(C().EnchantOffHand);
+  EXPECT_EQ(W.CountItem(C(), "Pierre à aiguiser brute"), 1);
+}
+
+TEST_F(PracticeWorldTest, FishingBobberBiteAndCatch) {
+  W.StartFishing(1);
+  EXPECT_TRUE(Logged("fish", "no water here"));
+  Me().X = 490500;
+  W.StartFishing(1);
+  const TBobber b = C().Bobber;
+  ASSERT_TRUE(b.Active);
+  EXPECT_FALSE(b.Visible(W.Now() + 999));
+  EXPECT_TRUE(b.Visible(W.Now() + 1000));  // within 1.4 s
+  EXPECT_GE(b.CenterX - 20, 256);
+  EXPECT_LE(b.CenterX + 20, 768);
+  EXPECT_GE(b.CenterY - 20, 153);
+  EXPECT_LE(b.CenterY + 20, 306);
+  EXPECT_GE(b.BiteAt, W.Now() + 16000);
+  W.AdvanceTo(b.BiteAt + 100);
+  EXPECT_TRUE(Logged("fish", "bite"));
+  W.ClickBobber(1);
+  EXPECT_EQ(W.CountItem(C(), "Goujon brillant cru"), 1);
+  // Struck too early: nothing.
+  W.StartFishing(1);
+  W.AdvanceTo(W.Now() + 5000);
+  W.ClickBobber(1);
+  EXPECT_EQ(W.CountItem(C(), "Goujon brillant cru"), 1);
+  // Not struck at all: the fish gets away when the bite is over.
+  W.StartFishing(1);
+  W.AdvanceTo(C().Bobber.BiteEnd);
+  EXPECT_FALSE(C().Bobber.Active);
+  EXPECT_EQ(W.Log().OfKind("fish").back().Text, "missed");
+}
+
+TEST_F(PracticeWorldTest, PetAttacksTheTargetAndFollowsBack) {
+  W.PetAttack(1);
+  EXPECT_TRUE(Logged("pet", "attack: no target"));
+  W.TabTarget(1);
+  W.PetAttack(1);
+  TUnit& pet = *W.Unit(C().PetUnitId);
+  TUnit& boar = Named("Sanglier de Durotar");
+  W.AdvanceTo(W.Now() + 6000);
+  EXPECT_LT(boar.Health, 100);
+  EXPECT_EQ(boar.TargetId, pet.Id);  // the pet hit it first
+  ASSERT_TRUE(W.CastSpell(1, 1, kBookPet));
+  W.PetFollow(1);
+  EXPECT_FALSE(pet.Attacking);
+}
