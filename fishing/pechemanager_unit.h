@@ -21,6 +21,11 @@ class TPecheManager {
 
   void SetPrecisionDetectionChangementPixels(int32_t APercent) { FPrecisionDeVariationPixelPourFerrer = APercent; }
   int32_t PrecisionDetectionChangementPixels() const { return FPrecisionDeVariationPixelPourFerrer; }
+  // Keeps the fingerprint of the cursor now under the mouse as the bobber's.
+  void EnregistreLeCurseurBouchon();
+  int32_t SommeDeControleCurseurPeche() const { return FSommeDeControleCurseurPeche; }
+  // Outlines the search band on the screen in red, so the user can aim the camera at the water.
+  void DessinerLigneDHorizonDesEaux();
 
   // 400 ms, disabled at creation.
   std::unique_ptr<plat::ITimer> PecheTimer;

@@ -110,3 +110,20 @@ void TKeyboardAndMouseManager::SetWowAsForegroundWindow() {
 void TKeyboardAndMouseManager::CreationHotKey(plat::WindowHandle FormHandle) {
   plat::Windows().RegisterHotKey(FormHandle, TOGGLEBOTHOTKEYID, 0, plat::VK_F1_);
 }
+
+int32_t TKeyboardAndMouseManager::SommeDeControle(const plat::TBitmap& ABmp) {
+  uint32_t sum = 0;  // wraps like the 32-bit value it is
+  for (int32_t x = 1; x <= ABmp.Width(); ++x)
+    for (int32_t y = 1; y <= ABmp.Height(); ++y) {
+      const plat::TColor c = ABmp.Pixel(x, y);
+      sum += plat::RedOf(c) + plat::GreenOf(c) + plat::BlueOf(c);
+    }
+  LastSommeControle = static_cast<int32_t>(sum);
+  return LastSommeControle;
+}
+
+int32_t TKeyboardAndMouseManager::SommeDeControleCurseurCourant() {
+  const plat::CursorHandle cursor = plat::Mouse().CurrentCursor();
+  if (cursor != 0) plat::Mouse().DrawCursor(cursor, CursorBmp);
+  return SommeDeControle(CursorBmp);
+}

@@ -54,6 +54,14 @@ class TKeyboardAndMouseManager {
 
   plat::WindowHandle WowHandle() const;
 
+  // Cursor fingerprint: the sum of red + green + blue over X and Y from 1 to the width and height
+  // (both included, so one column and one row read outside the bitmap as 255 each). Also kept in
+  // LastSommeControle.
+  int32_t SommeDeControle(const plat::TBitmap& ABmp);
+  // Draws the cursor that the window under the mouse shows onto CursorBmp (over what earlier cursors
+  // left) and fingerprints it.
+  int32_t SommeDeControleCurseurCourant();
+
   std::vector<TDelayedClick> DelayedMouseClicks;
   int32_t ClassicSommeControle = 0;
   int32_t BouchonSommeControle = 0;

@@ -65,6 +65,12 @@ TInt64Point ScreenCoordsToWowCoord(const plat::TRect& From, const plat::TRect& T
 double Distance(double A, double B, double C, double D) { return std::sqrt((C - A) * (C - A) + (D - B) * (D - B)); }
 
 double Distance(int64_t A, int64_t B, int64_t C, int64_t D) {
+  // Exact in 64-bit integers for map-sized differences; coordinates from a damaged file could
+  // overflow the squares, so those go through doubles.
+  constexpr int64_t kExact = int64_t{1} << 31;
+  const double ddx = static_cast<double>(C) - static_cast<double>(A);
+  const double ddy = static_cast<double>(D) - static_cast<double>(B);
+  if (std::fabs(ddx) >= kExact || std::fabs(ddy) >= kExact) return std::sqrt(ddx * ddx + ddy * ddy);
   const int64_t dx = C - A, dy = D - B;
   return std::sqrt(static_cast<double>(dx * dx + dy * dy));
 }

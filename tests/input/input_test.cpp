@@ -26,6 +26,8 @@ TEST(InputHelpers, BoundsAndMapConversions) {
 
   EXPECT_DOUBLE_EQ(Distance(0.0, 0.0, 3.0, 4.0), 5.0);
   EXPECT_DOUBLE_EQ(Distance(Int64Point(-1000000, 0), Int64Point(2000000, 4000000)), 5000000.0);
+  // Far beyond any map, from a damaged file: no overflow.
+  EXPECT_DOUBLE_EQ(Distance(Int64Point(-(int64_t{3} << 60), 0), Int64Point(int64_t{3} << 60, 0)), 6.0 * (int64_t{1} << 60));
 }
 
 class InputTest : public SimTest {
