@@ -82,13 +82,14 @@ void TPracticeClient::OnKeyDown(uint64_t vk, const std::function<std::string()>&
 
 // --- Mouse and cursor -----------------------------------------------------------------------------
 
-void TPracticeClient::OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p) {
+void TPracticeClient::OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p, bool shiftHeld) {
   FWorld.AdvanceTo(t);
   TCharacter* c = FWorld.Character(FCharacter);
   if (!c) return;
   const TUnit& me = FWorld.CharUnit(*c);
+  const bool shift = c->Shift || shiftHeld;
   std::ostringstream text;
-  text << ButtonName(flags) << (c->Shift ? " shift " : " ") << std::lround(p.X) << "," << std::lround(p.Y);
+  text << ButtonName(flags) << (shift ? " shift " : " ") << std::lround(p.X) << "," << std::lround(p.Y);
   FWorld.Note(FCharacter, "click", text.str());
   if (flags & plat::MOUSE_LEFTDOWN) {
     if (me.Dead && !c->Ghost && Near(p, kReleaseX, kReleaseY, 40, 12)) return FWorld.Release(FCharacter);
@@ -100,7 +101,7 @@ void TPracticeClient::OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p) {
   int32_t unit = 0;
   const TCursorKind kind = CursorAt(p, &unit);
   if (kind == TCursorKind::Normal) return;
-  if (!c->Shift) return FWorld.Note(FCharacter, kind == TCursorKind::Bobber ? "fish" : "loot", "right click without shift");
+  if (!shift) return FWorld.Note(FCharacter, kind == TCursorKind::Bobber ? "fish" : "loot", "right click without shift");
   if (kind == TCursorKind::Bobber) return FWorld.ClickBobber(FCharacter);
   FWorld.LootCorpse(FCharacter, unit);
   if (c->LootLatchId == unit && !FWorld.IsLootable(*FWorld.Unit(unit), *c)) c->LootLatchId = 0;

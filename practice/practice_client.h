@@ -49,8 +49,9 @@ class TPracticeClient {
 
   // A key message (WM_KEYDOWN 0x100 / WM_KEYUP 0x101) at time t. clipboard gives the text to paste.
   void OnKey(uint64_t t, uint32_t message, uint64_t virtualKey, const std::function<std::string()>& clipboard);
-  // A mouse button transition (MOUSE_LEFTDOWN ...) at an Orvane point.
-  void OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p);
+  // A mouse button transition (MOUSE_LEFTDOWN ...) at an Orvane point. Shift counts as held when
+  // a Shift key-down message came (the program's way) or when shiftHeld says so (a person's way).
+  void OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p, bool shiftHeld = false);
   // The cursor passed over p (the add-on's "ils" mode remembers a lootable corpse seen there).
   void CursorSeen(TOrvanePoint p);
   // The areas where the cursor takes a special shape, later entries first.
