@@ -90,10 +90,6 @@ class TPracticeWindow {
     if (o.Left >= 0 && o.Top >= 0) FForm->SetPosition(o.Left, o.Top);
     FView = tk.CreatePaintBox(*FForm);
     FView->SetBounds(0, 0, o.Width, o.Height);
-    FStatus = tk.CreateLabel(*FForm);
-    FStatus->SetBounds(140, o.Height - 20, o.Width - 150, 18);
-    FStatus->SetColor(plat::RGBColor(58, 82, 40));
-    FStatus->SetFontColor(plat::RGBColor(255, 255, 255));
     Wire();
     FTimer = plat::Clock().CreateTimer();
     FTimer->SetInterval(50);
@@ -127,15 +123,12 @@ class TPracticeWindow {
     FPicture.SetSize(FWidth, FHeight);
     RenderScene(FClient, FClient.BuildBlock(Now()), FPicture);
     FView->SetPicture(FPicture);
-    const std::string status = StatusText(FClient);
-    if (status != FStatus->Caption()) FStatus->SetCaption(status);
   }
 
   TPracticeClient FClient;
   int32_t FWidth, FHeight;
   std::unique_ptr<plat::IForm> FForm;
   std::unique_ptr<plat::IPaintBox> FView;
-  std::unique_ptr<plat::ILabel> FStatus;
   std::unique_ptr<plat::ITimer> FTimer;
   plat::TBitmap FPicture;
 };

@@ -98,19 +98,4 @@ void RenderScene(TPracticeClient& client, const TBlock& block, plat::TBitmap& ou
   PaintBlock(out, block);
 }
 
-std::string StatusText(TPracticeClient& client) {
-  TPracticeWorld& w = client.World();
-  const TCharacter& c = client.Character();
-  const TUnit& me = w.CharUnit(c);
-  const TUnit* t = w.Unit(me.TargetId);
-  std::string s = me.Name + " - " + c.Classe + " " + std::to_string(me.Level) + " - vie " + std::to_string(me.Health) +
-                  "/" + std::to_string(me.HealthMax) + " - puissance " + std::to_string(me.Power) + "/" +
-                  std::to_string(me.PowerMax) + " - " + w.Zone;
-  if (t) s += " - cible " + t->Name + " " + std::to_string(t->HealthPercent()) + "%";
-  if (c.Ghost) s += " - Fantôme";
-  else if (me.Dead) s += " - mort";
-  if (c.ChatOpen) s += " - discussion : " + c.ChatLine;
-  return s;
-}
-
 }  // namespace practice

@@ -3,8 +3,6 @@
 // block painted over its top-left corner exactly as the game window would show it.
 #pragma once
 
-#include <string>
-
 #include "platform/bitmap.h"
 #include "practice/practice_client.h"
 
@@ -12,7 +10,5 @@ namespace practice {
 
 // Renders the scene at the bitmap's size (the window's client size) and paints the block on top.
 void RenderScene(TPracticeClient& client, const TBlock& block, plat::TBitmap& out);
-// One line for a status label: name, class, level, health, power, target.
-std::string StatusText(TPracticeClient& client);
 
 }  // namespace practice

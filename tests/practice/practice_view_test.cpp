@@ -47,5 +47,4 @@ TEST_F(PracticeViewTest, CorpseBobberAndReleaseDialogWhereTheyAreClicked) {
   EXPECT_EQ(C.CursorAt({boar.X, boar.Y}), TCursorKind::Normal);   // dead: nothing to loot
   W.CharUnit(C.Character()).Dead = false;
   EXPECT_EQ(C.CursorAt({boar.X + kCorpseHalfWidth - 1, boar.Y}), TCursorKind::Loot);
-  EXPECT_NE(StatusText(C).find("Grokmar - Démoniste 12"), std::string::npos);
 }
