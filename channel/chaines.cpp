@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "channel/interfaceorvane_unit.h"
+#include "channel/records_unit.h"
 #include "common/lstring_manager_unit.h"
 #include "diagnostics/ltrace_unit.h"
 
@@ -69,22 +70,16 @@ std::string TChainesPartiellesManager::GetChaineAndDelete(int32_t AnIndex) {
 // --- TInterfaceOrvane: texts and accounts --------------------------------------------------------
 
 void TInterfaceOrvane::AcquisitionDonneesChaine(TLigne& ALigne) {
-  const int32_t index = ALigne.Decode(4, 2);
-  const int32_t partie = ALigne.Decode(1);
-  const int32_t parties = ALigne.Decode(1);
-  // The characters stop where the payload does, whatever length the part announces.
-  const int32_t length = std::min(ALigne.Decode(1), std::max(0, ALigne.GetTotalDataSize() - 5));
-  std::string text;
-  for (int32_t i = 0; i < length; ++i) text += static_cast<char>(ALigne.Decode(1));
-  EstimatedChainesTotalCount = std::max(EstimatedChainesTotalCount, index);
-  if (parties > 1) {
-    if (!ChainesDeCaracteresWow->Get(index).empty()) return;  // a reassembled text is never replaced by parts
-    ChainesPartiellesManager->AddChaine(index, partie, parties, text);
-    if (ChainesPartiellesManager->IsComplete(index))
-      ChainesDeCaracteresWow->Put(index, ChainesPartiellesManager->GetChaineAndDelete(index));
+  const TRecordString r = ReadRecordString(ALigne);
+  EstimatedChainesTotalCount = std::max(EstimatedChainesTotalCount, r.Index);
+  if (r.Parts > 1) {
+    if (!ChainesDeCaracteresWow->Get(r.Index).empty()) return;  // a reassembled text is never replaced by parts
+    ChainesPartiellesManager->AddChaine(r.Index, r.Part, r.Parts, r.Text);
+    if (ChainesPartiellesManager->IsComplete(r.Index))
+      ChainesDeCaracteresWow->Put(r.Index, ChainesPartiellesManager->GetChaineAndDelete(r.Index));
     return;
   }
-  ChainesDeCaracteresWow->Put(index, text);
+  ChainesDeCaracteresWow->Put(r.Index, r.Text);
 }
 
 int32_t TInterfaceOrvane::CountAvailableChainesWow() const {

@@ -129,17 +129,6 @@ void TInterfaceOrvane::AcquisitionDesDonnees() {
   }
 }
 
-void TInterfaceOrvane::DecodeRecord(int32_t type, TLigne& line) {
-  switch (type) {
-    case 2:
-    case 6: AcquisitionDonneesChaine(line); break;
-    default:
-      // The typed records are read by their own readers; until a type has one, its valid line
-      // only counts for the connection verdict.
-      break;
-  }
-}
-
 void TInterfaceOrvane::localOnTimer() {
   TDeclareScope scope("TInterfaceOrvane.localOnTimer");
   AcquisitionDesDonnees();

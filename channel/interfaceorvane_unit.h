@@ -12,6 +12,10 @@
 #include "platform/platform.h"
 
 class TCreatureManager;
+class TCreature;
+class TCreatureSimple;
+struct TBuffBlock;
+struct TRecordType3;
 
 // One captured line: 25 sampled pixels, 75 bytes.
 class TLigne {
@@ -99,6 +103,21 @@ class TInterfaceOrvane {
 
   // A string-table entry (lines 2 and 6).
   void AcquisitionDonneesChaine(TLigne& ALigne);
+  // The typed records, applied to the model from a line that passed its checksum.
+  void AcquisitionDonneesType1(TLigne& line);
+  void AcquisitionDonneesType3(TLigne& line);
+  void AcquisitionDonneesType5(TLigne& line);
+  void AcquisitionDonneesType7(TLigne& line);
+  void AcquisitionDonneesType8(TLigne& line);
+  void AcquisitionDonneesType10(TLigne& line);
+  void AcquisitionDonneesType11(TLigne& line);
+  void AcquisitionDonneesType12(TLigne& line);
+  // Reads line 3 of the last capture and applies it (the loot sequence refreshes the loot point so).
+  void AcquisitionDonneesType3();
+  // A unit's buffs and debuffs from a buff block; nothing without a unit.
+  void DecodeBuffs(TCreatureSimple* ACreature, const TBuffBlock& block);
+  // The text of a string index; "" when the table does not hold it.
+  std::string Texte(int32_t index) const;
   // Non-empty texts at indexes 1 to 5000.
   int32_t CountAvailableChainesWow() const;
   // Reads the add-on's saved table of texts ("chainesWOW = {" and the entry lines after it).
@@ -129,6 +148,8 @@ class TInterfaceOrvane {
   void ReportBadLine();
   void JudgeConnection(bool lineGood);
   void DecodeRecord(int32_t type, TLigne& line);
+  void ApplyCasting(TCreature& p, int32_t castIndex, int32_t channelIndex);
+  void ApplyTargetFlags(TCreature& p, const TRecordType3& r);
 
   TCreatureManager* FParentCreatureManager;
   std::unique_ptr<plat::ITimer> FTimer;
