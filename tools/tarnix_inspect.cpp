@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "navigation/routeinspect_unit.h"
+#include "tools/inspect_block.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct TSubcommand {
 
 const TSubcommand kSubcommands[] = {
     {"route", INSPECT_ROUTE_USAGE, InspectRouteCommand},
+    {"block", INSPECT_BLOCK_USAGE, InspectBlockCommand},
 };
 
 int Usage() {
