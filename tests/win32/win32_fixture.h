@@ -28,8 +28,7 @@ class Win32Test : public ::testing::Test {
     const uint64_t end = plat::Clock().TickCount64() + timeoutMs;
     while (!done()) {
       if (plat::Clock().TickCount64() > end) return done();
-      plat::Toolkit().ProcessMessages();
-      plat::Clock().Sleep(5);
+      PumpMessagesFor(10);
     }
     return true;
   }
@@ -54,10 +53,12 @@ inline std::vector<plat::WindowHandle> WindowsTitled(const std::string& title) {
 // TestGameWindow started for one test, with its log file.
 class GameWindowTest : public Win32Test {
  protected:
-  void StartGame(bool second = false) {
+  // options: further TestGameWindow arguments (left=, top=, block=).
+  void StartGame(bool second = false, const std::string& options = "") {
     FLogPath = (std::filesystem::temp_directory_path() /
                 ("tarnix_game_" + std::to_string(plat::Clock().TickCount64()) + ".log")).string();
-    ASSERT_TRUE(FGame.Start(ExeFolder() + "TestGameWindow.exe", "\"" + FLogPath + "\"" + (second ? " second" : "")));
+    ASSERT_TRUE(FGame.Start(ExeFolder() + "TestGameWindow.exe",
+                            "\"" + FLogPath + "\"" + (second ? " second" : "") + (options.empty() ? "" : " " + options)));
     const bool up = PumpUntil([&] {
       return !WindowsTitled("World of Warcraft").empty() && (!second || !WindowsTitled("World of Warcraft 2").empty());
     }, 5000);

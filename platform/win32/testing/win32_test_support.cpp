@@ -35,6 +35,25 @@ TChildProcess::~TChildProcess() {
   CloseHandle(FProcess);
 }
 
+void PumpMessagesFor(uint32_t ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  MSG msg{};
+  while (GetTickCount64() < end) {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // Nothing waiting: sleep until something arrives or the time is up.
+      const ULONGLONG now = GetTickCount64();
+      if (now < end) MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 void PressKey(uint32_t virtualKey) {
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_KEYBOARD;
@@ -49,6 +68,39 @@ void TurnWheel(int32_t delta) {
   in.mi.dwFlags = MOUSEEVENTF_WHEEL;
   in.mi.mouseData = static_cast<DWORD>(delta);
   SendInput(1, &in, sizeof(INPUT));
+}
+
+bool SaveDisplayScreenshot(const std::string& unixPath, uint32_t timeoutMs) {
+  // Wine's own translation of a host path; absent on Windows, where there is no host display.
+  using ToDos = WCHAR* (*)(const char*);
+  const auto toDos = reinterpret_cast<ToDos>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (!toDos) return false;
+  WCHAR* dos = toDos(unixPath.c_str());
+  if (!dos) return false;
+  const std::wstring dosPath(dos);
+  HeapFree(GetProcessHeap(), 0, dos);
+  DeleteFileW(dosPath.c_str());
+  // Written under another name and renamed, so that the file shows up complete. Confirmed under
+  // Wine 8: CreateProcess runs a host program, but its handle cannot be waited on; hence the polling.
+  const std::string temporary = unixPath + ".part.png";
+  const std::string folder = unixPath.substr(0, unixPath.find_last_of('/') + 1);
+  // One argument for sh: no double quotes inside it (the command line is split the Windows way).
+  const std::string script = "mkdir -p '" + folder + "' && import -window root '" + temporary + "' && mv '" +
+                             temporary + "' '" + unixPath + "'";
+  std::wstring line = L"/bin/sh -c \"" + plat::win32::Widen(script) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (GetFileAttributesW(dosPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount64() > end) return false;
+    Sleep(100);
+  }
+  return true;
 }
 
 TUdpPeer::TUdpPeer() {

@@ -23,10 +23,20 @@ class TChildProcess {
   void* FProcess = nullptr;
 };
 
+// Runs the thread's event loop for about ms milliseconds, then returns even when events keep
+// coming (the toolkit's ProcessMessages drains until the queue is empty, which never happens while
+// timer handlers take longer than their intervals).
+void PumpMessagesFor(uint32_t ms);
+
 // Presses and releases a key through the system's input queue, as a keyboard would.
 void PressKey(uint32_t virtualKey);
 // Turns the mouse wheel at the cursor; delta > 0 away from the user (120 per notch).
 void TurnWheel(int32_t delta);
+
+// Saves a picture of the whole display as a PNG file at unixPath (a path of the host system), for a
+// person to look at. Under Wine only: ImageMagick's import runs as a host program. False when no file
+// appeared within timeoutMs.
+bool SaveDisplayScreenshot(const std::string& unixPath, uint32_t timeoutMs = 15000);
 
 // A datagram socket bound to 127.0.0.1 on a free port.
 class TUdpPeer {

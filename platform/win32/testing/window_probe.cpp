@@ -1,0 +1,88 @@
+// WindowProbe.exe: lets a shell script look at and close the windows of other programs on the same
+// display, the way a user would see them. Prints to standard output; exit code 0 on success.
+//   WindowProbe screen                      "<width> <height>" of the screen
+//   WindowProbe wait <title> <timeout ms>   waits for a visible top-level window of that exact title,
+//                                           then prints its outer rectangle "<left> <top> <right> <bottom>"
+//   WindowProbe close <title>               asks every window of that exact title to close (WM_CLOSE)
+//   WindowProbe gone <title> <timeout ms>   waits until no window of that exact title is left
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<HWND> WindowsTitled(const std::string& title) {
+  struct TSearch {
+    std::wstring Title;
+    std::vector<HWND> Found;
+  } search;
+  search.Title.resize(title.size() + 1);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, title.c_str(), -1, search.Title.data(),
+                                    static_cast<int>(search.Title.size()));
+  search.Title.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<TSearch*>(p);
+        wchar_t text[256] = {};
+        GetWindowTextW(h, text, 256);
+        if (s->Title == text) s->Found.push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+HWND VisibleWindowTitled(const std::string& title) {
+  for (HWND h : WindowsTitled(title))
+    if (IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
+// Polls every 50 ms until ready() holds or timeoutMs passed.
+template <typename F>
+bool WaitFor(F ready, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (ready()) return true;
+    if (GetTickCount64() > end) return false;
+    Sleep(50);
+  }
+}
+
+int Usage() {
+  std::fputs("usage: WindowProbe screen | wait <title> <ms> | close <title> | gone <title> <ms>\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  if (command == "screen") {
+    std::printf("%d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    return 0;
+  }
+  if (argc < 3) return Usage();
+  const std::string title = argv[2];
+  const DWORD timeout = argc > 3 ? static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)) : 0;
+  if (command == "wait") {
+    HWND found = nullptr;
+    if (!WaitFor([&] { return (found = VisibleWindowTitled(title)) != nullptr; }, timeout)) return 1;
+    RECT r{};
+    GetWindowRect(found, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    return 0;
+  }
+  if (command == "close") {
+    const std::vector<HWND> found = WindowsTitled(title);
+    for (HWND h : found) PostMessageW(h, WM_CLOSE, 0, 0);
+    std::printf("%zu\n", found.size());
+    return found.empty() ? 1 : 0;
+  }
+  if (command == "gone") return WaitFor([&] { return WindowsTitled(title).empty(); }, timeout) ? 0 : 1;
+  return Usage();
+}

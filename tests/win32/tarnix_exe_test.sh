@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Tarnix.exe as a user starts it, under Wine on the virtual display that ctest runs in.
+#   tarnix_exe_test.sh exe <folder of Tarnix.exe> <folder of the test programs> <tarnix-diagserver> <screenshot folder> <Data>
+#     Tarnix.exe in a fresh folder holding a copy of Data/ whose Tarnix.ini points it at a tarnix-diagserver listening on
+#     a free port, with one game window open: its main window and trace window appear, placed at the
+#     top right one under the other, and the diagnostics server prints its handlers' notices.
+#   tarnix_exe_test.sh run <repository> <folder of the test programs>
+#     scripts/run, with a game window already open: Tarnix's main window and trace window appear.
+# Every wait is bounded; whatever was started is closed at the end, Wine's server is left running.
+set -u
+
+mode=${1:-}
+fail() { echo "FAIL: $*"; exit 1; }
+
+pids=()       # wine processes started here
+diag_pid=""
+work=$(mktemp -d)
+probe=""
+
+cleanup() {
+  if [ -n "$probe" ]; then
+    wine "$probe" close "Tarnix" >/dev/null 2>&1
+    wine "$probe" close "World of Warcraft" >/dev/null 2>&1
+  fi
+  local p k
+  for p in "${pids[@]+"${pids[@]}"}"; do
+    for k in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  done
+  # A program that ignored its WM_CLOSE is ended the Windows way, never Wine's server.
+  for p in "${pids[@]+"${pids[@]}"}"; do
+    if kill -0 "$p" 2>/dev/null; then
+      echo "note: a program did not close; ending it"
+      wine taskkill /f /im Tarnix.exe >/dev/null 2>&1
+      wine taskkill /f /im TestGameWindow.exe >/dev/null 2>&1
+      break
+    fi
+  done
+  for p in "${pids[@]+"${pids[@]}"}"; do wait "$p" 2>/dev/null; done
+  if [ -n "$diag_pid" ]; then kill "$diag_pid" 2>/dev/null; wait "$diag_pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts a Windows program in the background, in folder $1; its process id joins pids.
+start_in() {
+  local folder=$1; shift
+  (cd "$folder" && exec wine "$@" >/dev/null 2>&1) &
+  pids+=($!)
+}
+
+# Waits for a visible window of that exact title; prints "left top right bottom".
+wait_window() { wine "$probe" wait "$1" "${2:-10000}" 2>/dev/null | tr -d '\r'; }
+
+start_game() {
+  start_in "$work" "$1/TestGameWindow.exe" game.log
+  [ -n "$(wait_window "World of Warcraft")" ] || fail "the game window did not appear"
+}
+
+# The two windows and their places: main at the top right, the trace window right under it.
+check_windows() {
+  local main trace screen sw sh ml mt mr mb tl tt tr tb want_top k
+  main=$(wait_window "Tarnix") || true
+  [ -n "$main" ] || fail "no visible window titled \"Tarnix\""
+  trace=$(wait_window "Trace") || true
+  [ -n "$trace" ] || fail "no visible window titled \"Trace\""
+  echo "Tarnix at $main, Trace at $trace"
+  [ "${1:-}" = placement ] || return 0
+  read -r sw sh < <(wine "$probe" screen | tr -d '\r')
+  # The trace window is placed by the first initialisation tick: poll until it is there.
+  for k in $(seq 1 50); do
+    read -r ml mt mr mb <<<"$(wait_window Tarnix)"
+    read -r tl tt tr tb <<<"$(wait_window Trace)"
+    want_top=$((sh - (tb - tt) - 30))
+    [ $((mb + 40)) -lt "$want_top" ] && want_top=$((mb + 40))
+    [ "$ml" -eq $((sw - (mr - ml) - 15)) ] && [ "$mt" -eq 15 ] && [ "$tl" -eq $((sw - (tr - tl) - 15)) ] &&
+      [ "$tt" -eq "$want_top" ] && return 0
+    sleep 0.2
+  done
+  fail "windows misplaced on a ${sw}x${sh} screen: Tarnix $ml $mt $mr $mb, Trace $tl $tt $tr $tb (trace top wanted $want_top)"
+}
+
+# Starts tarnix-diagserver on a free port of 127.0.0.1; sets port.
+start_diagserver() {
+  local server=$1 k attempt
+  [ -x "$server" ] || fail "$server is missing: build it first (cmake --build build/native --target tarnix-diagserver)"
+  for attempt in $(seq 1 10); do
+    port=$((20000 + RANDOM % 40000))
+    "$server" 127.0.0.1 "$port" --verbose >"$work/diag.log" 2>&1 &
+    diag_pid=$!
+    for k in $(seq 1 50); do
+      grep -q "^listening on" "$work/diag.log" && return 0
+      kill -0 "$diag_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$diag_pid" 2>/dev/null; wait "$diag_pid" 2>/dev/null; diag_pid=""
+  done
+  fail "tarnix-diagserver could not listen: $(cat "$work/diag.log")"
+}
+
+wait_notice() {
+  local k
+  for k in $(seq 1 100); do
+    grep -qxF "$1" "$work/diag.log" && return 0
+    sleep 0.1
+  done
+  fail "tarnix-diagserver did not print $1; it printed: $(head -c 2000 "$work/diag.log")"
+}
+
+case "$mode" in
+  exe)
+    [ $# -eq 6 ] || fail "usage: $0 exe <Tarnix.exe folder> <test programs folder> <diagserver> <screenshots> <Data>"
+    app=$(realpath "$2") tests=$(realpath "$3") server=$(realpath -m "$4") shots=$(realpath -m "$5")
+    probe="$tests/WindowProbe.exe"
+    start_diagserver "$server"
+    cp -r "$6" "$work/Data" || fail "cannot copy $6"
+    printf '[Diagnostics]\r\nAddress=127.0.0.1\r\nPort=%s\r\n' "$port" >"$work/Data/Tarnix.ini"
+    start_game "$tests"
+    start_in "$work" "$app/Tarnix.exe"
+    check_windows placement
+    wait_notice "DEBUG;Tarnix;DB;TTarnix_Form.Initialisation_TimerTimer"
+    wait_notice "DEBUG;Tarnix;DB;TTarnix_Form.Information_TimerTimer"
+    wait_notice "DEBUG;Tarnix;DE;TTarnix_Form.Information_TimerTimer"
+    mkdir -p "$shots"
+    import -window root "$shots/tarnix_exe.png" 2>/dev/null || echo "note: no screenshot (imagemagick's import failed)"
+    # Closing the main window ends the program.
+    wine "$probe" close "Tarnix" >/dev/null 2>&1
+    wine "$probe" gone "Tarnix" 10000 || fail "Tarnix.exe did not close its main window on WM_CLOSE"
+    ;;
+  run)
+    [ $# -eq 3 ] || fail "usage: $0 run <repository> <test programs folder>"
+    repo=$(realpath "$2") tests=$(realpath "$3")
+    probe="$tests/WindowProbe.exe"
+    start_game "$tests"
+    (cd "$repo" && exec scripts/run >"$work/run.log" 2>&1) &
+    pids+=($!)
+    check_windows || { cat "$work/run.log"; exit 1; }
+    ;;
+  *) fail "usage: $0 exe|run ..." ;;
+esac
+echo "PASS"
