@@ -5,7 +5,8 @@
 #     a free port, with one game window open: its main window and trace window appear, placed at the
 #     top right one under the other, and the diagnostics server prints its handlers' notices.
 #   tarnix_exe_test.sh run <repository> <folder of the test programs>
-#     scripts/run, with a game window already open: Tarnix's main window and trace window appear.
+#     scripts/run, with a game window already open: Tarnix's main window and trace window appear,
+#     placed as above.
 # Every wait is bounded; whatever was started is closed at the end, Wine's server is left running.
 set -u
 
@@ -133,7 +134,7 @@ case "$mode" in
     start_game "$tests"
     (cd "$repo" && exec scripts/run >"$work/run.log" 2>&1) &
     pids+=($!)
-    check_windows || { cat "$work/run.log"; exit 1; }
+    check_windows placement || { cat "$work/run.log"; exit 1; }
     ;;
   *) fail "usage: $0 exe|run ..." ;;
 esac

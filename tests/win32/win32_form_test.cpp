@@ -18,11 +18,24 @@ constexpr uint32_t kVkF1 = 0x70;
 
 class MainWindowUnderWineTest : public Win32Test {
  protected:
+  // Like a user's installation: the program runs in a folder holding the shipped Data/.
+  MainWindowUnderWineTest()
+      : FHome(std::filesystem::temp_directory_path() /
+              ("tarnix_home_" + std::to_string(plat::Clock().TickCount64()))),
+        FPreviousFolder(std::filesystem::current_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(FHome, ec);
+    std::filesystem::copy(TARNIX_DATA_DIR, FHome / "Data", std::filesystem::copy_options::recursive, ec);
+    EXPECT_FALSE(ec) << "cannot copy " << TARNIX_DATA_DIR << ": " << ec.message();
+    std::filesystem::current_path(FHome, ec);
+  }
   ~MainWindowUnderWineTest() override {
     FTrace.reset();
     FForm.reset();  // frees the root objects before the game windows go
     std::error_code ec;
     for (const std::string& log : FLogs) std::filesystem::remove(log, ec);
+    std::filesystem::current_path(FPreviousFolder, ec);
+    std::filesystem::remove_all(FHome, ec);
   }
 
   // Two stand-in games, both titled "World of Warcraft", side by side.
@@ -65,6 +78,7 @@ class MainWindowUnderWineTest : public Win32Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
+  std::filesystem::path FHome, FPreviousFolder;
   TUdpPeer FDiag;
   std::vector<std::string> FNotices;
   std::vector<std::string> FLogs;
@@ -124,9 +138,13 @@ TEST_F(MainWindowUnderWineTest, DetectsBothGameWindowsAndShowsTheDashboard) {
       },
       5000));
 
-  // For a person to look at: the main window, the trace window and the two games.
+  // For a person to look at: the dashboard, then the "Params" tab with the two handles; the trace
+  // window and the two games beside them.
   PumpFor(500);
-  EXPECT_TRUE(SaveDisplayScreenshot(TARNIX_SCREENSHOT_DIR "/main_window_two_games.png"));
+  EXPECT_TRUE(SaveDisplayScreenshot(TARNIX_SCREENSHOT_DIR "/main_window_dashboard.png"));
+  FForm->PageControl1->SetActivePageIndex(0);
+  PumpFor(500);
+  EXPECT_TRUE(SaveDisplayScreenshot(TARNIX_SCREENSHOT_DIR "/main_window_params.png"));
 }
 
 TEST_F(MainWindowUnderWineTest, TheF1HotKeySwitchesEveryCharacterOnAndOff) {
