@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kGameAccountFolder = "C:\\Program Files (x86)\\World of Warcraft\\WTF\\Account\\";
-constexpr const char* kPracticeAccountFolder = ".\\Data\\Practice\\WTF\\Account\\";
+constexpr const char* kPracticeAccountFolder = ".\\Data\\WTF\\Account\\";
 
 void ReadText(const TIniManager& ini, const char* section, const char* key, std::string& out) {
   if (ini.SectionKeyExist(section, key)) out = ini.Get(section, key);

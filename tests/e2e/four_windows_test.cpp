@@ -1,0 +1,115 @@
+// Whole games in virtual time: Tarnix's main window against four practice game windows, each with
+// its own character, read only through the pixel block the practice add-on paints.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "app/tarnix_unit.h"
+#include "channel/interfaceorvane_unit.h"
+#include "creatures/creatures_unit.h"
+#include "creatures/sacados_unit.h"
+#include "creatures/spellbook_unit.h"
+#include "input/keyboardandmousemanager_unit.h"
+#include "navigation/deplacement_unit.h"
+#include "navigation/zones_unit.h"
+#include "practice/practice_scenario.h"
+#include "practice/practice_sim.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FourWindowsTest : public SimTest {
+ protected:
+  FourWindowsTest() : desktop(Sim()), guard(desktop) {
+    // The program reads ./Data as shipped, the practice account tree included.
+    fs::copy(fs::path(TARNIX_SOURCE_DIR) / "Data", "Data", fs::copy_options::recursive);
+    EXPECT_TRUE(practice::LoadScenarioFile("Data/Practice/Durotar.ini", world));
+  }
+  void TearDown() override { form.reset(); }
+  void OpenWindows(int n) {
+    for (int i = 1; i <= n; ++i) {
+      const int col = (i - 1) % 2, row = (i - 1) / 2;
+      // Left of Tarnix's own windows, which stand at the right edge of the screen.
+      desktop.AddWindow(world, i, plat::RectFromBounds(10 + col * 575, 40 + row * 460, 560, 420));
+    }
+  }
+  practice::TPracticeSimWindow* WindowOf(plat::WindowHandle h) {
+    for (const auto& w : std::as_const(desktop).Windows())
+      if (w->Handle() == h) return w.get();
+    return nullptr;
+  }
+
+  practice::TPracticeWorld world;
+  practice::TPracticeSimDesktop desktop;
+  plat::PlatformGuard guard;
+  std::unique_ptr<TTarnix_Form> form;
+};
+
+TEST_F(FourWindowsTest, EachRootObjectLearnsItsOwnCharacterWithinTwoSeconds) {
+  OpenWindows(4);
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(2000);
+  ASSERT_EQ(HandleWowActifsNb, 4);
+  for (int i = 1; i <= 4; ++i) {
+    TCreatureManager& cm = *CM[static_cast<size_t>(i)];
+    practice::TPracticeSimWindow* w = WindowOf(cm.WowHandle);
+    ASSERT_TRUE(w);
+    const practice::TCharacter& c = w->Client().Character();
+    const practice::TUnit& u = world.CharUnit(const_cast<practice::TCharacter&>(c));
+    const TCreature& p = *cm.Player;
+    SCOPED_TRACE(u.Name);
+    EXPECT_TRUE(cm.InterfaceOrvane->ConnexionOrvaneOK);
+    EXPECT_EQ(cm.InterfaceOrvane->CSStatsFailed, 0);
+    EXPECT_EQ(p.Name, u.Name);
+    EXPECT_EQ(p.Classe, c.Classe);
+    EXPECT_EQ(p.Race, c.Race);
+    EXPECT_EQ(p.GetLevel(), u.Level);
+    EXPECT_EQ(p.HealthMax, u.HealthMax);
+    EXPECT_EQ(p.Health, u.Health);
+    EXPECT_EQ(p.PowerMax, u.PowerMax);
+    EXPECT_EQ(p.Position, Int64Point(std::llround(u.X), std::llround(u.Y)));
+    ASSERT_TRUE(p.DeplacementManager->ZoneManager->CurrentZone());
+    EXPECT_EQ(p.DeplacementManager->ZoneManager->CurrentZone()->Name, "Durotar");
+    EXPECT_GT(p.SpellBook->Count(), 0);
+    EXPECT_GT(p.SacADos->CountOccupiedSlots(), 0);
+  }
+  // Different windows, different characters.
+  std::vector<std::string> names;
+  for (int i = 1; i <= 4; ++i) names.push_back(CM[static_cast<size_t>(i)]->Player->Name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+TEST_F(FourWindowsTest, ACoveredGameWindowLosesItsChannelAndTheOthersKeepTheirs) {
+  OpenWindows(2);
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1000);
+  ASSERT_TRUE(CM[1] && CM[2]);
+  const plat::TRect r = plat::Windows().GetWindowRect(CM[1]->WowHandle);
+  const auto cover = Sim().CreateWindow("Bloc-notes", plat::RectFromBounds(r.Left, r.Top + 30, r.Width(), 60));
+  Sim().Window(cover)->Client.Fill(plat::RGBColor(255, 255, 255));
+  Sim().RunFor(4000);
+  EXPECT_FALSE(CM[1]->InterfaceOrvane->ConnexionOrvaneOK);
+  EXPECT_TRUE(CM[2]->InterfaceOrvane->ConnexionOrvaneOK);
+}
+
+TEST_F(FourWindowsTest, AChatLineCastReachesThePracticeGameAsTheRightSpellOnTheRightTarget) {
+  OpenWindows(1);
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  ASSERT_TRUE(CM[1]);
+  TCreature& p = *CM[1]->Player;
+  const std::string spell = "Trait de l'ombre";
+  ASSERT_TRUE(p.SpellBook->FindSpell(spell));
+  EXPECT_TRUE(p.CastSpell(spell, 0, p.Name, true));
+  Sim().RunFor(100);
+  const auto chat = world.Log().OfKind("chat");
+  ASSERT_FALSE(chat.empty());
+  EXPECT_NE(chat.back().Text.find("CastSpell("), std::string::npos);
+  EXPECT_NE(chat.back().Text.find("TargetUnit(\"" + p.Name + "\")"), std::string::npos);
+}
+
+}  // namespace
