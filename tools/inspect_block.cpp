@@ -112,10 +112,7 @@ const char* PowerTypeName(TPowerType t) {
 // area and one acquisition runs on it, as the timer would run it.
 class TBlockReader {
  public:
-  TBlockReader() : FGuard(FSim) {
-    // A tick of 0 would read as "never updated" in the model.
-    plat::Clock().Sleep(1000);
-  }
+  TBlockReader() : FGuard(FSim) {}
   ~TBlockReader() { FCM.reset(); }
 
   void Show(const plat::TBitmap& client) {
@@ -126,6 +123,9 @@ class TBlockReader {
       FCM = std::make_unique<TCreatureManager>(FWindow, "");
       // Acquisitions run one per image, not on the clock.
       FCM->InterfaceOrvane->Timer().SetEnabled(false);
+      // Units stamp their creation time: an update is a later stamp.
+      FCreated = CurrentTick();
+      plat::Clock().Sleep(200);
     } else if (FSim.Window(FWindow)->Client.Width() != w || FSim.Window(FWindow)->Client.Height() != h) {
       FSim.SetScreenSize(kLeft + w + kLeft, kTop + h + kLeft);
       FSim.ResizeClient(FWindow, w, h);
@@ -133,7 +133,7 @@ class TBlockReader {
     FSim.Window(FWindow)->Client = client;
     FSim.Repainted(FWindow);
   }
-  // The block's corners in client pixels for the window's current size.
+  // The block's corners in client pixels for the window's current size; blanks the last capture.
   void Corners(plat::TPoint& from, plat::TPoint& to) {
     io().AdaptationLectureALaTailleEcranWow();
     from = plat::TPoint{io().DebutBlocPixelsOrvane.X - kLeft, io().DebutBlocPixelsOrvane.Y - kTop};
@@ -161,6 +161,7 @@ class TBlockReader {
   }
   TInterfaceOrvane& io() { return *FCM->InterfaceOrvane; }
   TCreatureManager& cm() { return *FCM; }
+  bool Updated(const TCreatureSimple& unit) const { return unit.LastUpdate > FCreated; }
 
   static constexpr int32_t kLeft = 8, kTop = 31;
 
@@ -169,6 +170,7 @@ class TBlockReader {
   plat::PlatformGuard FGuard;
   plat::WindowHandle FWindow = 0;
   std::unique_ptr<TCreatureManager> FCM;
+  TTick FCreated = 0;
 };
 
 void WriteList(TReportWriter& w, const char* key, const std::vector<std::string>& items) {
@@ -256,7 +258,7 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
   w.Begin("Party", true);
   for (int32_t i = 1; i <= 40; ++i) {
     const TCreatureSimple& m = *cm.Party[static_cast<size_t>(i)];
-    if (m.LastUpdate == 0) continue;  // never reported
+    if (!reader.Updated(m)) continue;  // never reported
     w.Begin("", false);
     w.Number("PosInRaid", m.PosInRaid);
     w.Text("Name", m.Name);
@@ -280,7 +282,7 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
     if (!s) continue;
     w.Begin("", false);
     w.Number("Offset", s->Offset);
-    w.Text("BookType", TSpellBook::BookTypeToStr(s->BookType));
+    w.Number("BookType", s->BookType);
     w.Text("Name", s->Name);
     w.Number("Rang", s->Rang);
     w.Number("Cout", s->Cout);
@@ -386,10 +388,11 @@ int InspectBlockCommand(const std::vector<std::string>& args, std::ostream& out,
   bool lastFailed = false;
   for (const TShot& shot : shots) {
     reader.Show(shot.Client);
-    reader.Acquire();
-    TInterfaceOrvane& io = reader.io();
+    // Corners first: recomputing them resizes (and blanks) the capture.
     plat::TPoint from, to;
     reader.Corners(from, to);
+    reader.Acquire();
+    TInterfaceOrvane& io = reader.io();
     w->Begin("", false);
     w->Text("File", shot.File);
     w->Begin("Geometry", false);
