@@ -9,6 +9,7 @@
 #include "common/lcolors_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ltrace_unit.h"
+#include "navigation/deplacement_unit.h"
 #include "win32_fixture.h"
 
 namespace win32_test {
@@ -121,6 +122,11 @@ TEST_F(MainWindowUnderWineTest, DetectsBothGameWindowsAndShowsTheDashboard) {
   EXPECT_TRUE(PumpUntil([&] { return FForm->DisplayedCM == CM[2].get(); }, 3000));
   ASSERT_TRUE(plat::Windows().SetForegroundWindow(CM[1]->WowHandle));
   EXPECT_TRUE(PumpUntil([&] { return FForm->DisplayedCM == CM[1].get(); }, 3000));
+  // The information tick has replaced the design-time caption with the character's position.
+  const TCreature& shown = *CM[1]->Player;
+  EXPECT_EQ(FForm->PosJoueur_Label->Caption(), std::to_string(shown.Position.X) + ", " +
+                                                   std::to_string(shown.Position.Y) + " " +
+                                                   std::to_string(shown.DeplacementManager->Orientation) + " °");
 
   // The two windows where a user finds them: the main one at the top right, the trace right under it.
   const plat::TPoint screen = plat::Screen().ScreenSize();
