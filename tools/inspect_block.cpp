@@ -20,6 +20,7 @@ namespace {
 
 // The simulated client area is allocated whole: keep it to what a real game window can be.
 constexpr int32_t kMaxClientSide = 8192;
+constexpr int32_t kMinBlockWidth = 300, kMinBlockHeight = 3;
 
 struct TOptions {
   std::vector<std::string> Images;
@@ -373,6 +374,13 @@ int InspectBlockCommand(const std::vector<std::string>& args, std::ostream& out,
     reader.Show(shots.back().Client);
     plat::TPoint from, to;
     reader.Corners(from, to);
+    // Below these sizes the samples of a line fall on the same pixels or past the block's edge.
+    if (to.X - from.X < kMinBlockWidth || to.Y - from.Y < kMinBlockHeight) {
+      err << "tarnix-inspect block: " << file << ": a client area of " << size.X << "x" << size.Y
+          << " is too small for the add-on's block to be read; for a picture cropped to the block, give the game "
+             "window's size with --client\n";
+      return 2;
+    }
     if (o.At.X + to.X > image.Width() || o.At.Y + to.Y > image.Height()) {
       err << "tarnix-inspect block: " << file << ": the " << image.Width() << "x" << image.Height()
           << " image does not hold the add-on's block, which needs the client area up to " << to.X << "," << to.Y

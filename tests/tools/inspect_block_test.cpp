@@ -302,6 +302,8 @@ TEST_F(InspectBlockTest, BadInputGivesExit2AndAMessage) {
       {"good.bmp", "--at", "2000,0"},
       {"good.bmp", "--strings", "missing.lua"},
       {"good.bmp", "--client", "1024x1400"},  // the block would sit below the 16 rows captured
+      {"good.bmp"},                             // a 1024 x 16 client holds no readable block
+      {"good.bmp", "--client", "320x768"},      // squares narrower than a pixel
       {"good.bmp", "missing.png"},
   };
   for (const auto& args : cases) {
