@@ -261,8 +261,10 @@ TEST_F(RecordsTest, Type12OnePartyMemberByPosition) {
   EXPECT_TRUE(m.FInCombat);
   EXPECT_EQ(m.Position, Int64Point(0x0D0E0F, 0x101112));
   EXPECT_EQ(m.Buffs, std::vector<std::string>{"Armure de démon"});
-  for (int i = 1; i <= 40; ++i)
-    if (i != 3) EXPECT_EQ(cm->Party[static_cast<size_t>(i)]->Name, "") << i;
+  for (int i = 1; i <= 40; ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(cm->Party[static_cast<size_t>(i)]->Name, "") << i;
+  }
   TLigne outside = Payload()(21, 2)(41, 1)(1, 3)(1, 3)(1, 1)(1, 3)(1, 3)(1, 1)(1, 3)(1, 3).Buffs({}, {}).Line(12);
   io->AcquisitionDonneesType12(outside);  // position 41: ignored
 }

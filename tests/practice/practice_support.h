@@ -129,9 +129,9 @@ class TReader {
  public:
   explicit TReader(std::vector<uint8_t> bytes) : FBytes(std::move(bytes)) {}
   int64_t Next(int32_t size) {
-    int64_t v = 0;
+    uint64_t v = 0;  // wraps like the decoder's fixed-size values
     for (int32_t k = 0; k < size; ++k) v = v * 256 + (FPos < FBytes.size() ? FBytes[FPos++] : 0);
-    return v;
+    return static_cast<int64_t>(v);
   }
   size_t Position() const { return FPos; }
 
