@@ -75,6 +75,10 @@ class TPanel : public TControl<IPanel> {
 class TGroupBox final : public TPanel {
  public:
   TGroupBox(HWND parent, TWinCore* core) : TPanel(parent, core) {
+    // The frame spans the whole box and paints only its border and caption: with the box clipping
+    // its children, nothing would ever paint the inside (a page shown later kept the old page's
+    // pixels there). The box therefore erases under its children, which then paint over it.
+    SetWindowLongPtrW(FHwnd, GWL_STYLE, GetWindowLongPtrW(FHwnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN));
     FFrame = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0, 100,
                              100, FHwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     Adopt(FFrame);  // its WM_CTLCOLORSTATIC then uses this box's colours

@@ -338,8 +338,13 @@ class TWin32Toolkit final : public IToolkit {
   }
 
   void ProcessMessages() override {
+    // Only what is waiting now: busy timers keep the queue from ever being empty, so the loop is
+    // bounded by the messages that were there when it started (and a safety count).
+    const DWORD started = GetTickCount();
     MSG msg{};
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int handled = 0; handled < 10000 && GetTickCount() - started < 100 &&
+                          PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+         ++handled) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
