@@ -28,7 +28,9 @@ int32_t DistanceClass(double d) {
 // --- Bytes and pixels -----------------------------------------------------------------------------
 
 void TPayload::Put(int64_t value, int32_t size) {
-  for (int32_t k = size - 1; k >= 0; --k) FBytes.push_back(static_cast<uint8_t>((value >> (8 * k)) & 0xFF));
+  // Bytes beyond the eighth are zeros (a wide zero-filled field), never a shift past the value.
+  for (int32_t k = size - 1; k >= 0; --k)
+    FBytes.push_back(k >= 8 ? 0 : static_cast<uint8_t>((static_cast<uint64_t>(value) >> (8 * k)) & 0xFF));
 }
 
 TLineBytes EncodeLine(uint8_t id, uint8_t type, const std::vector<uint8_t>& payload) {
