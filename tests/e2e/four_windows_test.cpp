@@ -11,6 +11,7 @@
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
+#include "input/lutils_unit.h"
 #include "navigation/deplacement_unit.h"
 #include "navigation/zones_unit.h"
 #include "practice/practice_scenario.h"
@@ -110,6 +111,25 @@ TEST_F(FourWindowsTest, AChatLineCastReachesThePracticeGameAsTheRightSpellOnTheR
   ASSERT_FALSE(chat.empty());
   EXPECT_NE(chat.back().Text.find("CastSpell("), std::string::npos);
   EXPECT_NE(chat.back().Text.find("TargetUnit(\"" + p.Name + "\")"), std::string::npos);
+}
+
+TEST_F(FourWindowsTest, MoveToWalksTheDurotarRouteToAPointTwentyThousandAway) {
+  OpenWindows(1);
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  ASSERT_TRUE(CM[1]);
+  TCreature& p = *CM[1]->Player;
+  ASSERT_TRUE(p.DeplacementManager->ZoneManager->CurrentZone());
+  const TInt64Point dest = Int64Point(520000, 465000);
+  ASSERT_GT(Distance(p.Position, dest), 20000.0);
+  // One step per behaviour tick, as the farm timer drives it.
+  for (int tick = 0; tick < 300 && !p.DeplacementManager->EstTresProcheDe(p.Position.X, p.Position.Y, dest.X, dest.Y);
+       ++tick) {
+    p.DeplacementManager->MoveTo(dest);
+    Sim().RunFor(400);
+  }
+  const practice::TUnit& me = world.CharUnit(*world.Character(1));
+  EXPECT_LE(std::hypot(me.X - 520000.0, me.Y - 465000.0), 2000.0);
 }
 
 }  // namespace
