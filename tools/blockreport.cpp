@@ -1,4 +1,4 @@
-#include "tools/inspect_block.h"
+#include "tools/blockreport.h"
 
 #include <cmath>
 #include <fstream>

@@ -11,7 +11,7 @@
 #include "support/block_painter.h"
 #include "support/sim_fixture.h"
 #include "tools/image_file.h"
-#include "tools/inspect_block.h"
+#include "tools/blockreport.h"
 #include "tools/report_writer.h"
 
 #pragma GCC diagnostic push

@@ -1,4 +1,4 @@
-#include "navigation/routeinspect_unit.h"
+#include "navigation/routereport_unit.h"
 
 #include <charconv>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "navigation/routeinspect_unit.h"
-#include "tools/inspect_block.h"
+#include "navigation/routereport_unit.h"
+#include "tools/blockreport.h"
 
 namespace {
 
