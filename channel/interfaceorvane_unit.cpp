@@ -91,18 +91,23 @@ void TInterfaceOrvane::JudgeConnection(bool lineGood) {
   if (ConnexionOrvaneOK) StepChannelOneTowardGreen();
 }
 
-std::unique_ptr<TLigne> TInterfaceOrvane::LireLigne(int32_t Idx, bool CheckIt) {
+TLigne TInterfaceOrvane::EchantillonnerLigne(int32_t Idx) const {
   const double step = CurBitmap.Width() / 150.0;
   const plat::TPoint p = GetCoordonnesPixelsLigne(Idx);
-  auto line = std::make_unique<TLigne>();
+  TLigne line;
   for (int32_t i = 1; i <= TLigne::kPixels; ++i) {
     const int32_t offset = static_cast<int32_t>(std::nearbyint((i - 1) * step));
     const plat::TColor c = CurBitmap.Pixel(p.X + offset, p.Y);
-    line->Couleurs[static_cast<size_t>(i)] = c;
-    line->Data[static_cast<size_t>(3 * i - 2)] = plat::RedOf(c);
-    line->Data[static_cast<size_t>(3 * i - 1)] = plat::GreenOf(c);
-    line->Data[static_cast<size_t>(3 * i)] = plat::BlueOf(c);
+    line.Couleurs[static_cast<size_t>(i)] = c;
+    line.Data[static_cast<size_t>(3 * i - 2)] = plat::RedOf(c);
+    line.Data[static_cast<size_t>(3 * i - 1)] = plat::GreenOf(c);
+    line.Data[static_cast<size_t>(3 * i)] = plat::BlueOf(c);
   }
+  return line;
+}
+
+std::unique_ptr<TLigne> TInterfaceOrvane::LireLigne(int32_t Idx, bool CheckIt) {
+  auto line = std::make_unique<TLigne>(EchantillonnerLigne(Idx));
   if (CheckIt) {
     const bool good = line->Checksum();
     if (good) {

@@ -92,6 +92,8 @@ class TInterfaceOrvane {
   void CopierPixelsTousTypes();
   // Position in CurBitmap of the first pixel of line AnIdx (1 to 12).
   plat::TPoint GetCoordonnesPixelsLigne(int32_t AnIdx) const;
+  // The 25 pixels of line Idx (1 to 12) in the last capture, as they are: no judgement, no statistics.
+  TLigne EchantillonnerLigne(int32_t Idx) const;
   // Samples line Idx of the last capture; with CheckIt, tests the checksum and keeps the verdict.
   // Nothing for a failed or empty line.
   std::unique_ptr<TLigne> LireLigne(int32_t Idx, bool CheckIt);

@@ -144,22 +144,8 @@ class TBlockReader {
     io().AcquisitionDesDonnees();
     plat::Clock().Sleep(200);
   }
-  // Line idx of the last capture as the diagnostics see it (no statistics kept).
-  TLigne Line(int32_t idx) {
-    if (std::unique_ptr<TLigne> l = io().LireLigne(idx, false)) return *l;
-    // The reader hands out nothing for a line of length 0; its bytes are sampled at the same points.
-    TLigne l;
-    const double step = io().CurBitmap.Width() / 150.0;
-    const plat::TPoint p = io().GetCoordonnesPixelsLigne(idx);
-    for (int32_t i = 1; i <= TLigne::kPixels; ++i) {
-      const plat::TColor c = io().CurBitmap.Pixel(p.X + static_cast<int32_t>(std::nearbyint((i - 1) * step)), p.Y);
-      l.Couleurs[static_cast<size_t>(i)] = c;
-      l.Data[static_cast<size_t>(3 * i - 2)] = plat::RedOf(c);
-      l.Data[static_cast<size_t>(3 * i - 1)] = plat::GreenOf(c);
-      l.Data[static_cast<size_t>(3 * i)] = plat::BlueOf(c);
-    }
-    return l;
-  }
+  // Line idx of the last capture as the diagnostics see it (no statistics kept, empty lines too).
+  TLigne Line(int32_t idx) { return io().EchantillonnerLigne(idx); }
   TInterfaceOrvane& io() { return *FCM->InterfaceOrvane; }
   TCreatureManager& cm() { return *FCM; }
   bool Updated(const TCreatureSimple& unit) const { return unit.LastUpdate > FCreated; }

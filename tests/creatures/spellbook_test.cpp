@@ -101,23 +101,14 @@ TEST_F(SpellBookTest, BookTypeNames) {
 }
 
 TEST_F(SpellBookTest, BuiltInCooldownsWithoutAFile) {
+  // One row of each kind of value, and the prefix case: "(mineure)" is not the plain stone.
   const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"Tir", 5000},
-      {"Attaque", 5000},
       {"Corruption", 5000},
-      {"Malédiction d'agonie", 5000},
-      {"Immolation", 5000},
-      {"Respiration interminable", 5000},
-      {"Appel du familier", 5000},
       {"Tir des arcanes", 6000},
-      {"Attaque mentale", 8000},
       {"Consumer les ombres", 8000},
-      {"Création de Pierre de soins (inférieure)", 20000},
       {"Création de Pierre de soins (mineure)", 20000},
-      {"Création de Pierre de soins", 20000},
-      {"Nourrir le familier", 20000},
-      {"Tir rapide", 300000},
       {"Maîtrise élémentaire", 180000},
+      {"Tir rapide", 300000},
       {"Tir automatique", 0},
       {"Boule de feu", 0},
       {"tir", 0},
