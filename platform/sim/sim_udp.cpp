@@ -1,9 +1,11 @@
 #include "platform/sim/sim_udp.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +15,25 @@
 #include "platform/sim/sim_platform.h"
 
 namespace sim {
+
+#ifdef _WIN32
+// The Windows build carries the simulated desktop for the offline tools only (reading a screenshot
+// through the channel), which open no sockets: there a simulated socket never connects, and its
+// user sees the same failure as for an unreachable address.
+SimUdpSocket::SimUdpSocket(SimPlatform& owner) : FOwner(owner) { FOwner.FSockets.push_back(this); }
+
+SimUdpSocket::~SimUdpSocket() {
+  auto& v = FOwner.FSockets;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+bool SimUdpSocket::Connect(const std::string&, uint16_t) { return false; }
+
+int64_t SimUdpSocket::Send(const std::string&) { return -1; }
+
+void SimUdpSocket::Poll() {}
+
+#else
 
 SimUdpSocket::SimUdpSocket(SimPlatform& owner) : FOwner(owner) {
   FSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -64,5 +85,7 @@ void SimUdpSocket::Poll() {
     if (FOnReceive) FOnReceive(std::string(buffer.data(), static_cast<size_t>(n)));
   }
 }
+
+#endif
 
 }  // namespace sim

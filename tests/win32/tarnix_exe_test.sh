@@ -4,6 +4,14 @@
 #     Tarnix.exe in a fresh folder holding a copy of Data/ whose Tarnix.ini points it at a tarnix-diagserver listening on
 #     a free port, with one game window open: its main window and trace window appear, placed at the
 #     top right one under the other, and the diagnostics server prints its handlers' notices.
+#   tarnix_exe_test.sh practice <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder>
+#                      <tarnix-inspect.exe> <screenshot folder> <Data>
+#     PracticeClient.exe and Tarnix.exe in a fresh folder holding a copy of Data/: Tarnix finds the
+#     practice game and its dashboard shows the practice character's name; a screenshot of the pair is
+#     saved, and tarnix-inspect.exe reads the character back from that screenshot.
+#   tarnix_exe_test.sh inspect <tarnix-inspect.exe> <native tarnix-inspect> <fixtures folder>
+#     The Windows build of tarnix-inspect prints what the Linux build prints for the same pictures,
+#     with the same exit codes (0 good, 1 a line failed its checksum, 2 a file it cannot read).
 #   tarnix_exe_test.sh run <repository> <folder of the test programs>
 #     scripts/run, with a game window already open: Tarnix's main window and trace window appear,
 #     placed as above.
@@ -33,6 +41,7 @@ cleanup() {
       echo "note: a program did not close; ending it"
       wine taskkill /f /im Tarnix.exe >/dev/null 2>&1
       wine taskkill /f /im TestGameWindow.exe >/dev/null 2>&1
+      wine taskkill /f /im PracticeClient.exe >/dev/null 2>&1
       break
     fi
   done
@@ -126,6 +135,60 @@ case "$mode" in
     # Closing the main window ends the program.
     wine "$probe" close "Tarnix" >/dev/null 2>&1
     wine "$probe" gone "Tarnix" 10000 || fail "Tarnix.exe did not close its main window on WM_CLOSE"
+    ;;
+  practice)
+    [ $# -eq 7 ] || fail "usage: $0 practice <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <tarnix-inspect.exe> <screenshots> <Data>"
+    app=$(realpath "$2") game=$(realpath "$3") tests=$(realpath "$4") inspect=$(realpath "$5") shots=$(realpath -m "$6")
+    probe="$tests/WindowProbe.exe"
+    cp -r "$7" "$work/Data" || fail "cannot copy $7"
+    # The practice game's first character, as its scenario names it.
+    name=$(awk -F= '/^\[Personnage-1\]/ { on = 1; next } /^\[/ { on = 0 } on && $1 == "nom" { print $2; exit }' \
+      "$work/Data/Practice/Durotar.ini" | tr -d '\r')
+    [ -n "$name" ] || fail "no character 1 in the practice scenario"
+    start_in "$work" "$game/PracticeClient.exe" --position 0,0
+    [ -n "$(wait_window "World of Warcraft")" ] || fail "the practice game window did not appear"
+    start_in "$work" "$app/Tarnix.exe"
+    check_windows
+    shown=$(wine "$probe" text "Tarnix" "$name" 20000 2>/dev/null | tr -d '\r') ||
+      fail "Tarnix's dashboard never showed the practice character \"$name\""
+    echo "the dashboard shows \"$shown\""
+    mkdir -p "$shots"
+    shot="$shots/tarnix_practice.png"
+    import -window root "$shot" 2>/dev/null || fail "no screenshot (imagemagick's import failed)"
+    echo "screenshot: $shot"
+    # The same screenshot through tarnix-inspect: the block at the game window's client area, the
+    # long texts from the saved-variables file that the practice add-on wrote.
+    read -r cl ct cw ch <<<"$(wine "$probe" client "World of Warcraft" 1000 | tr -d '\r')"
+    [ -n "${ch:-}" ] || fail "the practice game window has no client area"
+    strings=$(ls "$work"/Data/WTF/Account/*/SavedVariables/orvane.lua 2>/dev/null | head -n 1)
+    [ -n "$strings" ] || fail "the practice add-on wrote no orvane.lua"
+    (cd "$work" && wine "$inspect" block "$shot" --at "$cl,$ct" --client "${cw}x$ch" --strings "$strings" --json \
+      >"$work/inspect.json" 2>"$work/inspect.err")
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "tarnix-inspect exited with $rc on the screenshot: $(cat "$work/inspect.err")"
+    grep -qF "\"Player\":{\"Name\":\"$name\"" "$work/inspect.json" ||
+      fail "tarnix-inspect did not read $name from the screenshot: $(head -c 3000 "$work/inspect.json")"
+    echo "tarnix-inspect reads $name from the screenshot"
+    ;;
+  inspect)
+    [ $# -eq 4 ] || fail "usage: $0 inspect <tarnix-inspect.exe> <native tarnix-inspect> <fixtures>"
+    inspect=$(realpath "$2") native=$(realpath -m "$3") fixtures=$(realpath "$4")
+    [ -x "$native" ] || fail "$native is missing: build it first (cmake --build build/native --target tarnix-inspect)"
+    cd "$fixtures" || fail "no folder $fixtures"
+    for case in "0 good_1024x768.png --client 1024x768 --strings strings.lua" \
+                "0 good_800x600.bmp --client 800x600 --strings strings.lua" \
+                "1 two_bad_lines_1024x768.png --client 1024x768 --strings strings.lua" "2 missing.png"; do
+      read -r want args <<<"$case"
+      # shellcheck disable=SC2086
+      wine "$inspect" block $args --json >"$work/windows.json" 2>"$work/windows.err"
+      got=$?
+      [ "$got" -eq "$want" ] || fail "tarnix-inspect.exe block $args exited with $got, not $want: $(cat "$work/windows.err")"
+      # shellcheck disable=SC2086
+      "$native" block $args --json >"$work/native.json" 2>/dev/null
+      tr -d '\r' <"$work/windows.json" | cmp -s - "$work/native.json" ||
+        fail "tarnix-inspect.exe block $args printed other than the Linux build"
+      echo "block $args: exit $got, same report as on Linux"
+    done
     ;;
   run)
     [ $# -eq 3 ] || fail "usage: $0 run <repository> <test programs folder>"

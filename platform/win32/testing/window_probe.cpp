@@ -5,6 +5,12 @@
 //                                           then prints its outer rectangle "<left> <top> <right> <bottom>"
 //   WindowProbe close <title>               asks every window of that exact title to close (WM_CLOSE)
 //   WindowProbe gone <title> <timeout ms>   waits until no window of that exact title is left
+//   WindowProbe client <title> <timeout ms> waits for the window, then prints its client area on the
+//                                           screen "<left> <top> <width> <height>"
+//   WindowProbe text <title> <text> <timeout ms>
+//                                           waits until a control inside the window shows a caption
+//                                           containing <text> (asked with WM_GETTEXT, as a screen
+//                                           reader would), then prints that caption
 #include <windows.h>
 
 #include <cstdio>
@@ -14,15 +20,19 @@
 
 namespace {
 
+std::wstring Wide(const std::string& s) {
+  std::wstring w(s.size() + 1, L'\0');
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
+  w.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return w;
+}
+
 std::vector<HWND> WindowsTitled(const std::string& title) {
   struct TSearch {
     std::wstring Title;
     std::vector<HWND> Found;
   } search;
-  search.Title.resize(title.size() + 1);
-  const int n = MultiByteToWideChar(CP_UTF8, 0, title.c_str(), -1, search.Title.data(),
-                                    static_cast<int>(search.Title.size()));
-  search.Title.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  search.Title = Wide(title);
   EnumWindows(
       [](HWND h, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<TSearch*>(p);
@@ -52,8 +62,38 @@ bool WaitFor(F ready, DWORD timeoutMs) {
   }
 }
 
+std::string Utf8(const std::wstring& w) {
+  std::string s(w.size() * 3 + 1, '\0');
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), static_cast<int>(s.size()), nullptr, nullptr);
+  s.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return s;
+}
+
+// The first caption among the window's controls that contains part; empty when none does. The
+// controls belong to another process: WM_GETTEXT is marshalled across, GetWindowText would not be.
+std::wstring ControlTextContaining(HWND top, const std::wstring& part) {
+  struct TSearch {
+    std::wstring Part, Found;
+  } search{part, {}};
+  EnumChildWindows(
+      top,
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<TSearch*>(p);
+        wchar_t text[512] = {};
+        DWORD_PTR copied = 0;
+        if (!SendMessageTimeoutW(h, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &copied))
+          return TRUE;
+        if (std::wstring(text).find(s->Part) == std::wstring::npos) return TRUE;
+        s->Found = text;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
 int Usage() {
-  std::fputs("usage: WindowProbe screen | wait <title> <ms> | close <title> | gone <title> <ms>\n", stderr);
+  std::fputs("usage: WindowProbe screen | wait <title> <ms> | close <title> | gone <title> <ms>"
+             " | client <title> <ms> | text <title> <text> <ms>\n", stderr);
   return 2;
 }
 
@@ -82,6 +122,31 @@ int main(int argc, char** argv) {
     for (HWND h : found) PostMessageW(h, WM_CLOSE, 0, 0);
     std::printf("%zu\n", found.size());
     return found.empty() ? 1 : 0;
+  }
+  if (command == "client") {
+    HWND found = nullptr;
+    if (!WaitFor([&] { return (found = VisibleWindowTitled(title)) != nullptr; }, timeout)) return 1;
+    RECT r{};
+    GetClientRect(found, &r);
+    POINT origin{0, 0};
+    ClientToScreen(found, &origin);
+    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  if (command == "text") {
+    if (argc < 5) return Usage();
+    const std::wstring part = Wide(argv[3]);
+    const DWORD wait = static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10));
+    std::wstring found;
+    const bool shown = WaitFor(
+        [&] {
+          HWND h = VisibleWindowTitled(title);
+          return h && !(found = ControlTextContaining(h, part)).empty();
+        },
+        wait);
+    if (!shown) return 1;
+    std::printf("%s\n", Utf8(found).c_str());
+    return 0;
   }
   if (command == "gone") return WaitFor([&] { return WindowsTitled(title).empty(); }, timeout) ? 0 : 1;
   return Usage();
