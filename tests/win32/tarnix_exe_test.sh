@@ -15,6 +15,9 @@
 #   tarnix_exe_test.sh run <repository> <folder of the test programs>
 #     scripts/run, with a game window already open: Tarnix's main window and trace window appear,
 #     placed as above.
+#   tarnix_exe_test.sh run-practice <repository> <folder of the test programs>
+#     scripts/run --practice 2 with no game window open: two practice games appear, then Tarnix, whose
+#     dashboard shows both characters' names.
 # Every wait is bounded; whatever was started is closed at the end, Wine's server is left running.
 set -u
 
@@ -89,6 +92,20 @@ check_windows() {
   fail "windows misplaced on a ${sw}x${sh} screen: Tarnix $ml $mt $mr $mb, Trace $tl $tt $tr $tb (trace top wanted $want_top)"
 }
 
+# The name of character $2 in the practice scenario $1.
+character_name() {
+  awk -F= -v section="[Personnage-$2]" '$0 == section { on = 1; next } /^\[/ { on = 0 } on && $1 == "nom" { print $2; exit }' \
+    "$1" | tr -d '\r'
+}
+
+# Waits until a control of Tarnix's main window shows that character's name.
+wait_dashboard_name() {
+  local shown
+  shown=$(wine "$probe" text "Tarnix" "$1" 20000 2>/dev/null | tr -d '\r') ||
+    fail "Tarnix's dashboard never showed the practice character \"$1\""
+  echo "the dashboard shows \"$shown\""
+}
+
 # Starts tarnix-diagserver on a free port of 127.0.0.1; sets port.
 start_diagserver() {
   local server=$1 k attempt
@@ -142,16 +159,13 @@ case "$mode" in
     probe="$tests/WindowProbe.exe"
     cp -r "$7" "$work/Data" || fail "cannot copy $7"
     # The practice game's first character, as its scenario names it.
-    name=$(awk -F= '/^\[Personnage-1\]/ { on = 1; next } /^\[/ { on = 0 } on && $1 == "nom" { print $2; exit }' \
-      "$work/Data/Practice/Durotar.ini" | tr -d '\r')
+    name=$(character_name "$work/Data/Practice/Durotar.ini" 1)
     [ -n "$name" ] || fail "no character 1 in the practice scenario"
     start_in "$work" "$game/PracticeClient.exe" --position 0,0
     [ -n "$(wait_window "World of Warcraft")" ] || fail "the practice game window did not appear"
     start_in "$work" "$app/Tarnix.exe"
     check_windows
-    shown=$(wine "$probe" text "Tarnix" "$name" 20000 2>/dev/null | tr -d '\r') ||
-      fail "Tarnix's dashboard never showed the practice character \"$name\""
-    echo "the dashboard shows \"$shown\""
+    wait_dashboard_name "$name"
     mkdir -p "$shots"
     shot="$shots/tarnix_practice.png"
     import -window root "$shot" 2>/dev/null || fail "no screenshot (imagemagick's import failed)"
@@ -199,6 +213,21 @@ case "$mode" in
     pids+=($!)
     check_windows placement || { cat "$work/run.log"; exit 1; }
     ;;
-  *) fail "usage: $0 exe|run ..." ;;
+  run-practice)
+    [ $# -eq 3 ] || fail "usage: $0 run-practice <repository> <test programs folder>"
+    repo=$(realpath "$2") tests=$(realpath "$3")
+    probe="$tests/WindowProbe.exe"
+    [ -z "$(wait_window "World of Warcraft" 0)" ] || fail "a game window is already open"
+    (cd "$repo" && exec scripts/run --practice 2 >"$work/run.log" 2>&1) &
+    pids+=($!)
+    check_windows || { cat "$work/run.log"; exit 1; }
+    grep -q "starting 2 practice client" "$work/run.log" || fail "scripts/run did not say it starts the practice games: $(cat "$work/run.log")"
+    for k in 1 2; do
+      name=$(character_name "$repo/Data/Practice/Durotar.ini" "$k")
+      [ -n "$name" ] || fail "no character $k in the practice scenario"
+      wait_dashboard_name "$name"
+    done
+    ;;
+  *) fail "usage: $0 exe|practice|inspect|run|run-practice ..." ;;
 esac
 echo "PASS"
