@@ -50,6 +50,13 @@ class FourWindowsTest : public SimTest {
 };
 
 TEST_F(FourWindowsTest, EachRootObjectLearnsItsOwnCharacterWithinTwoSeconds) {
+  // The first character starts with a creature targeted.
+  practice::TCharacter& first = *world.Character(1);
+  const practice::TUnit* prey = nullptr;
+  for (const practice::TUnit& u : world.Units())
+    if (u.Kind == practice::TUnitKind::Creature && u.Hostile) prey = &u;
+  ASSERT_TRUE(prey);
+  world.CharUnit(first).TargetId = prey->Id;
   OpenWindows(4);
   form = std::make_unique<TTarnix_Form>(LoadSettings());
   Sim().RunFor(2000);
@@ -74,9 +81,37 @@ TEST_F(FourWindowsTest, EachRootObjectLearnsItsOwnCharacterWithinTwoSeconds) {
     EXPECT_EQ(p.Position, Int64Point(std::llround(u.X), std::llround(u.Y)));
     ASSERT_TRUE(p.DeplacementManager->ZoneManager->CurrentZone());
     EXPECT_EQ(p.DeplacementManager->ZoneManager->CurrentZone()->Name, "Durotar");
-    EXPECT_GT(p.SpellBook->Count(), 0);
-    EXPECT_GT(p.SacADos->CountOccupiedSlots(), 0);
+    // Every spellbook entry and every bag cell, texts included.
+    ASSERT_FALSE(c.Spells.empty());
+    for (const practice::TPracticeSpell& s : c.Spells) {
+      const TSpell* e = p.SpellBook->FindSpell(s.Offset, static_cast<uint8_t>(s.BookType));
+      ASSERT_TRUE(e) << s.Name;
+      EXPECT_EQ(e->Name, s.Name);
+      EXPECT_EQ(e->Cout, s.Cost);
+    }
+    ASSERT_FALSE(c.Bags.empty());
+    for (const auto& [at, slot] : c.Bags) {
+      const TItem* item = p.SacADos->GetItem(at.first, at.second);
+      ASSERT_TRUE(item) << at.first << "," << at.second;
+      EXPECT_EQ(item->Name, slot.Item.empty() ? "slotvide" : slot.Item) << at.first << "," << at.second;
+      if (!slot.Item.empty() && at.first != 5) {
+        EXPECT_EQ(item->Qty, slot.Count) << slot.Item;
+      }
+    }
   }
+  // The first character's target, wherever its window landed.
+  for (int i = 1; i <= 4; ++i) {
+    TCreatureManager& cm = *CM[static_cast<size_t>(i)];
+    if (&WindowOf(cm.WowHandle)->Client().Character() != &first) continue;
+    ASSERT_TRUE(cm.Player->HasTarget());
+    EXPECT_EQ(cm.Player->Target->Name, prey->Name);
+  }
+  // A text longer than one part of the string table arrived whole.
+  bool longName = false;
+  for (int i = 1; i <= 4; ++i)
+    longName = longName || CM[static_cast<size_t>(i)]->Player->SacADos->FindItemByName(
+                               "Arc en bois renforcé de la garde de Tranchecolline") != nullptr;
+  EXPECT_TRUE(longName);
   // Different windows, different characters.
   std::vector<std::string> names;
   for (int i = 1; i <= 4; ++i) names.push_back(CM[static_cast<size_t>(i)]->Player->Name);
@@ -98,19 +133,36 @@ TEST_F(FourWindowsTest, ACoveredGameWindowLosesItsChannelAndTheOthersKeepTheirs)
 }
 
 TEST_F(FourWindowsTest, AChatLineCastReachesThePracticeGameAsTheRightSpellOnTheRightTarget) {
+  // The character stands within range of a hostile creature and has it targeted.
+  practice::TCharacter& c = *world.Character(1);
+  practice::TUnit& me = world.CharUnit(c);
+  const practice::TUnit* prey = nullptr;
+  for (const practice::TUnit& u : world.Units())
+    if (u.Kind == practice::TUnitKind::Creature && u.Hostile && !prey) prey = &u;
+  ASSERT_TRUE(prey);
+  me.X = prey->X - 1000, me.Y = prey->Y, me.Heading = 0;
+  me.TargetId = prey->Id;
   OpenWindows(1);
   form = std::make_unique<TTarnix_Form>(LoadSettings());
   Sim().RunFor(1500);
   ASSERT_TRUE(CM[1]);
   TCreature& p = *CM[1]->Player;
+  ASSERT_TRUE(p.HasTarget());
+  ASSERT_EQ(p.Target->Name, prey->Name);
   const std::string spell = "Trait de l'ombre";
-  ASSERT_TRUE(p.SpellBook->FindSpell(spell));
-  EXPECT_TRUE(p.CastSpell(spell, 0, p.Name, true));
+  const TSpell* entry = p.SpellBook->FindMaxRankSpell(spell);  // the rank a cast without one uses
+  ASSERT_TRUE(entry);
+  const size_t castsBefore = world.Log().OfKind("cast", 1).size();
+  EXPECT_TRUE(p.CastSpell(spell));
   Sim().RunFor(100);
-  const auto chat = world.Log().OfKind("chat");
+  const auto chat = world.Log().OfKind("chat", 1);
   ASSERT_FALSE(chat.empty());
-  EXPECT_NE(chat.back().Text.find("CastSpell("), std::string::npos);
-  EXPECT_NE(chat.back().Text.find("TargetUnit(\"" + p.Name + "\")"), std::string::npos);
+  EXPECT_NE(chat.back().Text.find("CastSpell(" + std::to_string(entry->Offset) + ",BOOKTYPE_SPELL);"), std::string::npos)
+      << chat.back().Text;
+  // The game cast that very spell on that creature.
+  const auto casts = world.Log().OfKind("cast", 1);
+  ASSERT_EQ(casts.size(), castsBefore + 1);
+  EXPECT_EQ(casts.back().Text, spell + " -> " + prey->Name);
 }
 
 TEST_F(FourWindowsTest, MoveToWalksTheDurotarRouteToAPointTwentyThousandAway) {
