@@ -16,7 +16,10 @@ bool FlagIs1(int32_t v) { return v == 1; }
 bool FlagNot0(int32_t v) { return v != 0; }
 }  // namespace
 
-std::string TInterfaceOrvane::Texte(int32_t index) const { return ChainesDeCaracteresWow->Get(index); }
+// Index 0 refers to no text, even when a damaged saved file left something stored there.
+std::string TInterfaceOrvane::Texte(int32_t index) const {
+  return index == 0 ? std::string() : ChainesDeCaracteresWow->Get(index);
+}
 
 void TInterfaceOrvane::DecodeRecord(int32_t type, TLigne& line) {
   switch (type) {

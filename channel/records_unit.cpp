@@ -12,7 +12,9 @@ int32_t Fitting(const TLigne& l, int32_t announced, int32_t size) {
 }
 
 std::vector<int32_t> ReadIndexes(TLigne& l) {
-  // A count that runs past the line reads zeros there, which name no text: bounded by the byte.
+  // Read as the add-on wrote it. A count larger than the payload (which a line that passed its
+  // checksum does not carry) would read the checksum bytes, then zeros past the line: bounded by the
+  // byte, it never leaves the line.
   const int32_t n = l.Decode(1);
   std::vector<int32_t> v;
   for (int32_t i = 0; i < n; ++i) v.push_back(l.Decode(2));

@@ -190,6 +190,20 @@ TEST_F(RecordsTest, Type5TheTargetAndItsAcquisitionStamp) {
   EXPECT_EQ(P().DateAcquisitionCibleCourante, Sim().Now() - 500);
 }
 
+TEST_F(RecordsTest, IndexZeroNamesNoTextEvenWhenSomethingIsStoredThere) {
+  // What a saved-variables entry with a non-numeric index leaves behind.
+  io->ChainesDeCaracteresWow->Put(0, "reste du fichier");
+  TLigne identity =
+      Payload()(0, 2)(0, 2)(0, 2)(12, 1)(1, 3)(0, 1)(1, 3)(0, 4)(0, 4)(0, 4)(0, 2)(0, 2)(0, 1)(0, 1).Line(1);
+  io->AcquisitionDonneesType1(identity);
+  EXPECT_EQ(P().Name, "");
+  EXPECT_EQ(P().Classe, "");
+  EXPECT_EQ(P().Race, "");
+  TLigne target = Payload()(0, 2)(1, 2)(3, 1)(0, 2)(0, 1)(0, 1)(0, 1).Buffs({}, {}).Line(5);
+  io->AcquisitionDonneesType5(target);
+  EXPECT_EQ(P().Target->Name, "");
+}
+
 TEST_F(RecordsTest, Types7And8EnchantmentsAndThePet) {
   TLigne e = Payload()(1, 1)(2, 1).Line(7);
   io->AcquisitionDonneesType7(e);
