@@ -94,7 +94,10 @@ void TPracticeClient::OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p, bool s
   if (flags & plat::MOUSE_LEFTDOWN) {
     if (me.Dead && !c->Ghost && Near(p, kReleaseX, kReleaseY, 40, 12)) return FWorld.Release(FCharacter);
     if (c->Ghost && Near(p, kAcceptX, kAcceptY, 40, 12)) return FWorld.AcceptResurrection(FCharacter);
-    if (c->FeedPending && c->BagsOpen && Near(p, kFeedBagX, kFeedBagY, 30, 30)) return FWorld.FeedPetFromBags(FCharacter);
+    if (c->BagsOpen && Near(p, kFeedBagX, kFeedBagY, 30, 30)) return FWorld.ClickFoodInBags(FCharacter);
+    if (c->FoodOnCursor && Near(p, kPetPortraitX, kPetPortraitY, 30, 30)) return FWorld.ClickPetPortrait(FCharacter);
+    // A click anywhere else puts back what the cursor held.
+    c->FoodOnCursor = false;
     return;
   }
   if (!(flags & plat::MOUSE_RIGHTDOWN)) return;

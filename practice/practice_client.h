@@ -19,7 +19,9 @@ constexpr double kMapUnitsPerOrvane = 15.0;  // scale of the scene: the characte
 constexpr double kCorpseHalfWidth = 25.0, kCorpseHalfHeight = 20.0;
 constexpr double kBobberHalfSize = 20.0;
 constexpr double kReleaseX = 520, kReleaseY = 180, kAcceptX = 513, kAcceptY = 180;
-constexpr double kFeedBagX = 900, kFeedBagY = 600;
+// Feeding the pet by hand: a click on the food in the open bags takes it onto the cursor, a click on
+// the pet's portrait gives it to the pet (after the feeding spell, the click on the food is enough).
+constexpr double kFeedBagX = 900, kFeedBagY = 600, kPetPortraitX = 80, kPetPortraitY = 80;
 
 struct TOrvanePoint {
   double X = 0, Y = 0;

@@ -428,21 +428,43 @@ void TPracticeWorld::Stand(int32_t ch) {
   if (was) Note(ch, "stand", "");
 }
 
-void TPracticeWorld::FeedPetFromBags(int32_t ch) {
-  TCharacter* c = Character(ch);
-  if (!c || !c->FeedPending) return;
-  TUnit* pet = Unit(c->PetUnitId);
-  for (auto& [at, slot] : c->Bags) {
-    const TItemKind* k = ItemKind(slot.Item);
-    if (at.first > 4 || !k || k->Kind != "nourriture" || !pet) continue;
-    ConsumeItem(*c, at);
-    c->FeedPending = false;
-    pet->Happiness = 3;
-    SetAura(*pet, "Effet Nourrir le familier", false, 10000, 0, c->UnitId);
-    return Note(ch, "feed", "pet fed");
+namespace {
+// The first food in the bags (not the equipment), or none.
+const std::pair<const std::pair<int32_t, int32_t>, TSlot>* FirstFood(const TPracticeWorld& w, const TCharacter& c) {
+  for (const auto& entry : c.Bags) {
+    const TItemKind* k = w.ItemKind(entry.second.Item);
+    if (entry.first.first <= 4 && k && k->Kind == "nourriture" && entry.second.Count > 0) return &entry;
   }
+  return nullptr;
+}
+}  // namespace
+
+void TPracticeWorld::ClickFoodInBags(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  const bool spell = c->FeedPending;
   c->FeedPending = false;
-  Note(ch, "feed", "no food");
+  if (!FirstFood(*this, *c)) return Note(ch, "feed", "no food");
+  if (!spell) {
+    c->FoodOnCursor = true;
+    return Note(ch, "feed", "food on the cursor");
+  }
+  c->FoodOnCursor = true;
+  ClickPetPortrait(ch);
+}
+
+void TPracticeWorld::ClickPetPortrait(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c || !c->FoodOnCursor) return;
+  c->FoodOnCursor = false;
+  TUnit* pet = Unit(c->PetUnitId);
+  if (!pet || !pet->Summoned || pet->Dead) return Note(ch, "feed", "no pet");
+  const auto* food = FirstFood(*this, *c);
+  if (!food) return Note(ch, "feed", "no food");
+  ConsumeItem(*c, food->first);
+  pet->Happiness = 3;
+  SetAura(*pet, "Effet Nourrir le familier", false, 10000, 0, c->UnitId);
+  Note(ch, "feed", "pet fed");
 }
 
 // --- Loot and fishing -----------------------------------------------------------------------------

@@ -158,7 +158,8 @@ struct TCharacter {
   bool Sitting = false;
   bool EnchantMainHand = false, EnchantOffHand = false;
   std::pair<int32_t, int32_t> PendingApply{-1, -1};  // a weapon coating waiting for its weapon
-  bool FeedPending = false;
+  bool FeedPending = false;   // the feeding spell waits for a click on food
+  bool FoodOnCursor = false;  // food picked up from the bags, waiting to be dropped on the pet
   int32_t FollowId = 0;
   // Death
   bool Ghost = false;
@@ -239,7 +240,11 @@ class TPracticeWorld {
   void AcceptResurrection(int32_t ch);
   void LootCorpse(int32_t ch, int32_t unitId);
   void ClickBobber(int32_t ch);
-  void FeedPetFromBags(int32_t ch);
+  // A click on the food in the open bags: feeds at once after the feeding spell, otherwise takes the
+  // food onto the cursor.
+  void ClickFoodInBags(int32_t ch);
+  // A click on the pet's portrait: the food on the cursor goes to the pet.
+  void ClickPetPortrait(int32_t ch);
   void Note(int32_t ch, const std::string& kind, const std::string& text) { FLog.Add(FNow, ch, kind, text); }
 
  private:

@@ -165,6 +165,40 @@ TEST_F(FourWindowsTest, AChatLineCastReachesThePracticeGameAsTheRightSpellOnTheR
   EXPECT_EQ(casts.back().Text, spell + " -> " + prey->Name);
 }
 
+TEST_F(FourWindowsTest, TheFeedingSequenceFeedsTheHuntersPetFromItsBags) {
+  OpenWindows(2);
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  TCreatureManager* hunter = nullptr;
+  for (int i = 1; i <= 2; ++i)
+    if (CM[static_cast<size_t>(i)] && CM[static_cast<size_t>(i)]->Player->Classe == "Chasseur") hunter = CM[static_cast<size_t>(i)].get();
+  ASSERT_TRUE(hunter);
+  const practice::TCharacter& c = WindowOf(hunter->WowHandle)->Client().Character();
+  const practice::TUnit& pet = *world.Unit(c.PetUnitId);
+  ASSERT_LE(pet.Happiness, 2);
+  int32_t foodBefore = 0;
+  for (const auto& [at, slot] : c.Bags)
+    if (const practice::TItemKind* k = world.ItemKind(slot.Item); at.first <= 4 && k && k->Kind == "nourriture")
+      foodBefore += slot.Count;
+  ASSERT_GT(foodBefore, 0);
+  hunter->KMManager->SendNourrirFamilier();
+  Sim().RunFor(1000);
+  const auto fed = world.Log().OfKind("feed");
+  ASSERT_FALSE(fed.empty());
+  EXPECT_EQ(fed.back().Text, "pet fed");
+  EXPECT_EQ(pet.Happiness, 3);
+  int32_t foodAfter = 0;
+  for (const auto& [at, slot] : c.Bags)
+    if (const practice::TItemKind* k = world.ItemKind(slot.Item); at.first <= 4 && k && k->Kind == "nourriture")
+      foodAfter += slot.Count;
+  EXPECT_EQ(foodAfter, foodBefore - 1);
+  // The add-on reports the pet's new buff to the program.
+  Sim().RunFor(2000);
+  ASSERT_TRUE(hunter->Pet);
+  EXPECT_NE(std::find(hunter->Pet->Buffs.begin(), hunter->Pet->Buffs.end(), "Effet Nourrir le familier"),
+            hunter->Pet->Buffs.end());
+}
+
 TEST_F(FourWindowsTest, MoveToWalksTheDurotarRouteToAPointTwentyThousandAway) {
   OpenWindows(1);
   form = std::make_unique<TTarnix_Form>(LoadSettings());

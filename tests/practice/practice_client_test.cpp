@@ -303,3 +303,35 @@ TEST(PracticeDeterminism, SameScenarioSameSeedSameEventLog) {
   EXPECT_NE(a.find(" kill Sanglier de Durotar"), std::string::npos);
   EXPECT_NE(a, ScriptedRun(8));  // the damage rolls come from the seeded generator
 }
+
+namespace {
+
+TEST_F(PracticeClientTest, FoodTakenFromTheOpenBagsAndDroppedOnThePetPortraitFeedsIt) {
+  Sim().RunFor(300);
+  const TCharacter& c = *W.Character(1);
+  TUnit& pet = *W.Unit(c.PetUnitId);
+  pet.Happiness = 1;
+  const int32_t food = W.CountItem(c, "Pain sorti du four");
+  const auto fed = [&] {
+    const auto t = Texts("feed");
+    return static_cast<int32_t>(std::count(t.begin(), t.end(), "pet fed"));
+  };
+  // Bags closed: the clicks land on nothing.
+  Click(kFeedBagX, kFeedBagY, true);
+  Click(kPetPortraitX, kPetPortraitY, true);
+  EXPECT_EQ(fed(), 0);
+  // Bags open, but a click elsewhere puts the food back before the portrait.
+  Chat("/script OpenAllBags()");
+  Click(kFeedBagX, kFeedBagY, true);
+  Click(500, 500, true);
+  Click(kPetPortraitX, kPetPortraitY, true);
+  EXPECT_EQ(fed(), 0);
+  // The program's sequence: food, then the portrait.
+  Click(kFeedBagX, kFeedBagY, true);
+  Click(kPetPortraitX, kPetPortraitY, true);
+  EXPECT_EQ(fed(), 1);
+  EXPECT_EQ(pet.Happiness, 3);
+  EXPECT_EQ(W.CountItem(c, "Pain sorti du four"), food - 1);
+}
+
+}  // namespace
