@@ -10,12 +10,16 @@ const plat::TColor kWater = plat::RGBColor(20, 60, 140);
 const plat::TColor kFloat = plat::RGBColor(200, 30, 30);
 const plat::TColor kSplash = plat::RGBColor(240, 240, 255);
 
+// A solid square (the loot cursor) or a ring with a dot (the bobber's). The ring is 4 pixels thick so
+// that the ordinary arrow, drawn over it, covers some of its pixels: a cursor's picture is sampled
+// drawn over whatever the previous draw left, and a ring the arrow fell inside would leave the
+// two pictures alike.
 plat::TBitmap CursorImage(plat::TColor colour, bool ring) {
   plat::TBitmap img(32, 32, sim::kTransparent);
   for (int32_t y = 0; y < 24; ++y)
     for (int32_t x = 0; x < 24; ++x) {
-      const bool edge = x == 0 || y == 0 || x == 23 || y == 23;
-      if (!ring || edge || (x > 8 && x < 15 && y > 8 && y < 15)) img.SetPixel(x, y, colour);
+      const bool band = x < 4 || y < 4 || x > 19 || y > 19;
+      if (!ring || band || (x > 8 && x < 15 && y > 8 && y < 15)) img.SetPixel(x, y, colour);
     }
   return img;
 }

@@ -199,6 +199,36 @@ TEST_F(FourWindowsTest, TheFeedingSequenceFeedsTheHuntersPetFromItsBags) {
             hunter->Pet->Buffs.end());
 }
 
+TEST_F(FourWindowsTest, TheBobberCursorHasAFingerprintOfItsOwnWhateverCameBefore) {
+  practice::TUnit& me = world.CharUnit(*world.Character(1));
+  ASSERT_FALSE(world.FishingSpots.empty());
+  me.X = world.FishingSpots[0].X, me.Y = world.FishingSpots[0].Y;
+  OpenWindows(1);
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  ASSERT_TRUE(CM[1]);
+  TKeyboardAndMouseManager& km = *CM[1]->KMManager;
+  km.SendInConsole("/orvaneutils peche");
+  Sim().RunFor(1400);
+  const practice::TBobber& b = world.Character(1)->Bobber;
+  ASSERT_TRUE(b.Active);
+  const plat::TPoint bobber = km.OrvaneCoordsToScreenCoords(b.CenterX, b.CenterY);
+  const plat::TPoint neutral = km.OrvaneCoordsToScreenCoords(200, 400);
+  // The cursor's picture is drawn over the previous one, as the program samples it: whichever
+  // shape came before, the ordinary cursor and the bobber's must sum differently, and each the same
+  // every time.
+  std::vector<int32_t> ordinary, overBobber;
+  for (int round = 0; round < 3; ++round) {
+    plat::Mouse().SetCursorPos(neutral);
+    ordinary.push_back(km.SommeDeControleCurseurCourant());
+    plat::Mouse().SetCursorPos(bobber);
+    overBobber.push_back(km.SommeDeControleCurseurCourant());
+  }
+  EXPECT_EQ(ordinary[1], ordinary[2]);
+  EXPECT_EQ(overBobber[1], overBobber[2]);
+  for (int round = 0; round < 3; ++round) EXPECT_NE(ordinary[static_cast<size_t>(round)], overBobber[static_cast<size_t>(round)]) << round;
+}
+
 TEST_F(FourWindowsTest, MoveToWalksTheDurotarRouteToAPointTwentyThousandAway) {
   OpenWindows(1);
   form = std::make_unique<TTarnix_Form>(LoadSettings());
