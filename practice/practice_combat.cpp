@@ -208,7 +208,11 @@ void TPracticeWorld::ApplySelf(int32_t ch, TCharacter& c, const TPracticeSpell& 
 void TPracticeWorld::SummonPet(int32_t ch, TCharacter& c, bool revive) {
   TUnit* pet = Unit(c.PetUnitId);
   if (!pet) return Note(ch, "pet", "none to summon");
-  if (revive != pet->Dead) return Note(ch, "pet", revive ? "not dead" : "dead, revive it");
+  // A beast that died must be revived; a demon (its master has no reviving spell) is summoned anew.
+  const bool canRevive = std::any_of(c.Spells.begin(), c.Spells.end(),
+                                     [](const TPracticeSpell& s) { return s.Effect == TSpellEffect::Revive; });
+  if (revive && !pet->Dead) return Note(ch, "pet", "not dead");
+  if (!revive && pet->Dead && canRevive) return Note(ch, "pet", "dead, revive it");
   const TUnit& me = CharUnit(c);
   pet->Summoned = true;
   pet->Dead = false;

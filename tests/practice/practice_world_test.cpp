@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "practice/practice_scenario.h"
 #include "practice/practice_world.h"
 #include "practice_support.h"
 #include "support/sim_fixture.h"
@@ -243,3 +244,40 @@ TEST_F(PracticeWorldTest, PetAttacksTheTargetAndFollowsBack) {
   W.PetFollow(1);
   EXPECT_FALSE(pet.Attacking);
 }
+
+namespace {
+
+// A dead demon is summoned anew; a dead beast must be revived, and comes back hurt.
+TEST(PracticePets, ADeadDemonIsSummonedAnewADeadBeastMustBeRevived) {
+  struct Case {
+    int32_t character;
+    int32_t offset;  // the spell cast while the pet is dead
+    std::string logged;
+    bool back;
+  };
+  const Case cases[] = {
+      {1, 12, "summoned ", true},        // Invocation d'un marcheur du Vide
+      {2, 9, "dead, revive it", false},  // Appel du familier
+      {2, 10, "revived ", true},         // Ressusciter le familier
+  };
+  for (const Case& k : cases) {
+    TPracticeWorld w;
+    ASSERT_TRUE(LoadScenarioFile(std::string(TARNIX_PRACTICE_DATA_DIR) + "/Practice/Durotar.ini", w));
+    w.AdvanceTo(1000);
+    TCharacter& c = *w.Character(k.character);
+    TUnit& pet = *w.Unit(c.PetUnitId);
+    SCOPED_TRACE(pet.Name);
+    pet.Dead = true, pet.Health = 0;
+    w.CastSpell(k.character, k.offset, kBookSpell);
+    w.AdvanceTo(w.Now() + 15000);  // past any cast time
+    const auto notes = w.Log().OfKind("pet", k.character);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().Text.rfind(k.logged, 0), 0u) << notes.back().Text;
+    EXPECT_EQ(!pet.Dead, k.back);
+    if (k.back) {
+      EXPECT_GT(pet.Health, 0);
+    }
+  }
+}
+
+}  // namespace
