@@ -449,12 +449,9 @@ void TPracticeWorld::ClickFoodInBags(int32_t ch) {
   const bool spell = c->FeedPending;
   c->FeedPending = false;
   if (!FirstFood(*this, *c)) return Note(ch, "feed", "no food");
-  if (!spell) {
-    c->FoodOnCursor = true;
-    return Note(ch, "feed", "food on the cursor");
-  }
   c->FoodOnCursor = true;
-  ClickPetPortrait(ch);
+  if (spell) return ClickPetPortrait(ch);
+  Note(ch, "feed", "food on the cursor");
 }
 
 void TPracticeWorld::ClickPetPortrait(int32_t ch) {
