@@ -92,11 +92,12 @@ check_windows() {
   fail "windows misplaced on a ${sw}x${sh} screen: Tarnix $ml $mt $mr $mb, Trace $tl $tt $tr $tb (trace top wanted $want_top)"
 }
 
-# The name of character $2 in the practice scenario $1.
-character_name() {
-  awk -F= -v section="[Personnage-$2]" '$0 == section { on = 1; next } /^\[/ { on = 0 } on && $1 == "nom" { print $2; exit }' \
+# Key $3 of character $2 in the practice scenario $1 ("nom", "compte", ...).
+character_field() {
+  awk -F= -v section="[Personnage-$2]" -v key="$3" '$0 == section { on = 1; next } /^\[/ { on = 0 } on && $1 == key { print $2; exit }' \
     "$1" | tr -d '\r'
 }
+character_name() { character_field "$1" "$2" nom; }
 
 # Waits until a control of Tarnix's main window shows that character's name.
 wait_dashboard_name() {
@@ -174,15 +175,17 @@ case "$mode" in
     # long texts from the saved-variables file that the practice add-on wrote.
     read -r cl ct cw ch <<<"$(wine "$probe" client "World of Warcraft" 1000 | tr -d '\r')"
     [ -n "${ch:-}" ] || fail "the practice game window has no client area"
-    strings=$(ls "$work"/Data/WTF/Account/*/SavedVariables/orvane.lua 2>/dev/null | head -n 1)
-    [ -n "$strings" ] || fail "the practice add-on wrote no orvane.lua"
+    account=$(sed -n "$(character_field "$work/Data/Practice/Durotar.ini" 1 compte)p" "$work/Data/Comptes.txt" | tr -d '\r')
+    strings="$work/Data/WTF/Account/$account/SavedVariables/orvane.lua"
+    [ -n "$account" ] && [ -f "$strings" ] || fail "the practice add-on wrote no orvane.lua for account \"$account\""
     (cd "$work" && wine "$inspect" block "$shot" --at "$cl,$ct" --client "${cw}x$ch" --strings "$strings" --json \
       >"$work/inspect.json" 2>"$work/inspect.err")
     rc=$?
     [ "$rc" -eq 0 ] || fail "tarnix-inspect exited with $rc on the screenshot: $(cat "$work/inspect.err")"
-    grep -qF "\"Player\":{\"Name\":\"$name\"" "$work/inspect.json" ||
-      fail "tarnix-inspect did not read $name from the screenshot: $(head -c 3000 "$work/inspect.json")"
-    echo "tarnix-inspect reads $name from the screenshot"
+    classe=$(character_field "$work/Data/Practice/Durotar.ini" 1 classe)
+    grep -qF "\"Player\":{\"Name\":\"$name\",\"Classe\":\"$classe\"" "$work/inspect.json" ||
+      fail "tarnix-inspect did not read $name ($classe) from the screenshot: $(head -c 3000 "$work/inspect.json")"
+    echo "tarnix-inspect reads $name ($classe) from the screenshot"
     ;;
   inspect)
     [ $# -eq 4 ] || fail "usage: $0 inspect <tarnix-inspect.exe> <native tarnix-inspect> <fixtures>"
