@@ -176,10 +176,14 @@ TEST_F(FourWindowsTest, TheFeedingSequenceFeedsTheHuntersPetFromItsBags) {
   const practice::TCharacter& c = WindowOf(hunter->WowHandle)->Client().Character();
   const practice::TUnit& pet = *world.Unit(c.PetUnitId);
   ASSERT_LE(pet.Happiness, 2);
-  int32_t foodBefore = 0;
-  for (const auto& [at, slot] : c.Bags)
-    if (const practice::TItemKind* k = world.ItemKind(slot.Item); at.first <= 4 && k && k->Kind == "nourriture")
-      foodBefore += slot.Count;
+  const auto food = [&] {
+    int32_t n = 0;
+    for (const auto& [at, slot] : c.Bags)
+      if (const practice::TItemKind* k = world.ItemKind(slot.Item); at.first <= 4 && k && k->Kind == "nourriture")
+        n += slot.Count;
+    return n;
+  };
+  const int32_t foodBefore = food();
   ASSERT_GT(foodBefore, 0);
   hunter->KMManager->SendNourrirFamilier();
   Sim().RunFor(1000);
@@ -187,11 +191,7 @@ TEST_F(FourWindowsTest, TheFeedingSequenceFeedsTheHuntersPetFromItsBags) {
   ASSERT_FALSE(fed.empty());
   EXPECT_EQ(fed.back().Text, "pet fed");
   EXPECT_EQ(pet.Happiness, 3);
-  int32_t foodAfter = 0;
-  for (const auto& [at, slot] : c.Bags)
-    if (const practice::TItemKind* k = world.ItemKind(slot.Item); at.first <= 4 && k && k->Kind == "nourriture")
-      foodAfter += slot.Count;
-  EXPECT_EQ(foodAfter, foodBefore - 1);
+  EXPECT_EQ(food(), foodBefore - 1);
   // The add-on reports the pet's new buff to the program.
   Sim().RunFor(2000);
   ASSERT_TRUE(hunter->Pet);
