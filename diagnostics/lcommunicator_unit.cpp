@@ -117,12 +117,8 @@ void TClientCommunicator::OnCanS() {
   if (!head.empty()) {
     int64_t sent = FComponent.Send(head);
     if (sent < 0) {
-      // Reported once per outage: a server down for hours must not flood the log and the file.
-      if (!FSendFailureReported) M.Error("echec a envoi de ", head);
-      FSendFailureReported = true;
+      ReportSendFailure(head);
       sent = 0;
-    } else {
-      FSendFailureReported = false;
     }
     FCurRequestStartTime = plat::Clock().TickCount64();
     FCurReqId = FieldOf(head, 1);
@@ -133,6 +129,24 @@ void TClientCommunicator::OnCanS() {
       head.erase(0, static_cast<size_t>(sent));
   }
   if (head.empty()) FSendBuffer.pop_front();
+}
+
+void TClientCommunicator::ReportSendFailure(const std::string& line) {
+  // A server down for hours must not flood the log and rewrite the trace file on every send.
+  const uint64_t now = plat::Clock().TickCount64();
+  if (!FInOutage) {
+    FInOutage = true;
+    FFailuresSinceReport = 0;
+    FLastFailureReport = now;
+    M.Error("echec a envoi de ", line);
+    return;
+  }
+  ++FFailuresSinceReport;
+  if (now - FLastFailureReport < CONST_SEND_FAILURE_REPORT_INTERVAL) return;
+  M.Error("echec a envoi de ", line,
+          "(" + std::to_string(FFailuresSinceReport) + " envois en echec depuis le message precedent)");
+  FFailuresSinceReport = 0;
+  FLastFailureReport = now;
 }
 
 std::string TClientCommunicator::StorePart(const std::string& m) {
@@ -162,6 +176,10 @@ std::string TClientCommunicator::StorePart(const std::string& m) {
 }
 
 void TClientCommunicator::OnRe(const std::string& datagram) {
+  if (FInOutage) {
+    FInOutage = false;
+    M.Mess("TClientCommunicator : serveur de nouveau joignable");
+  }
   std::string m = datagram;
   if (FieldOf(m, 1) == "partiel") m = StorePart(m);
   const size_t sep = m.find(';');

@@ -19,6 +19,9 @@ inline constexpr size_t CONST_SEND_QUEUE_MAX_LINES = 10000;
 inline constexpr int32_t CONST_MAX_PARTS = 1000;
 // Split replies being reassembled at once; the oldest is given up past this.
 inline constexpr size_t CONST_MAX_REASSEMBLIES = 4;
+// While the server is unreachable, a failed send is reported at most this often (ms), with the count
+// of the sends that failed in between.
+inline constexpr uint64_t CONST_SEND_FAILURE_REPORT_INTERVAL = 60 * 1000;
 
 class TClientCommunicator {
  public:
@@ -77,6 +80,11 @@ class TClientCommunicator {
   std::map<std::string, uint64_t> FRequestTimes;
   std::string FRequestTimesFileName;
   uint64_t FCurRequestStartTime = 0;
-  bool FSendFailureReported = false;
+  // An outage starts at a failed send and ends only when the server is heard from: a send that
+  // "succeeds" proves nothing (a datagram to a closed port may fail and succeed in turn).
+  bool FInOutage = false;
+  uint64_t FLastFailureReport = 0;
+  uint64_t FFailuresSinceReport = 0;
+  void ReportSendFailure(const std::string& line);
   bool FQueueOverflowReported = false;
 };

@@ -159,7 +159,7 @@ void TDeplacementManager::MoveTo(int64_t DestX, int64_t DestY) {
   TZone* zone = ZoneManager->GetCurrentZone();
   if (!zone) return;
   if (!zone->CurrentPath) {
-    M.Mess("Creation CurrentPath");
+    if (!FNoWayReported) M.Mess("Creation CurrentPath");  // a search retried on every step says it once
     zone->CurrentPath = zone->BuildPath(p, Int64Point(DestX, DestY));
   }
   if (!zone->CurrentPath) {

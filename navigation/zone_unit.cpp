@@ -74,6 +74,14 @@ void TZone::BuildDijkstraTree(const TGraphSommet* ABeginPoint, const TGraphSomme
     return;
   }
   CurDijkstraTree = GrowDijkstraTree(*ZoneGraph, *ABeginPoint, *AnEndPoint);
+  if (CurDijkstraTree->ContainsSommet(AnEndPoint)) {
+    FUnreachableReported.reset();
+    return;
+  }
+  const auto pair = std::make_pair(ABeginPoint->ToPoint64(), AnEndPoint->ToPoint64());
+  if (FUnreachableReported == pair) return;
+  FUnreachableReported = pair;
+  M.Error("TZone.BuildDijkstraTree: probleme connexité ?");
 }
 
 std::unique_ptr<TPath> TZone::BuildPath(const TInt64Point& ABeginPoint, const TInt64Point& AnEndingPoint) {

@@ -268,10 +268,7 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
   addToTree(ABegin.X, ABegin.Y, 0, positions.IdOf(ABegin.X, ABegin.Y));
   while (!positions.InTree(endId)) {
     while (!heap.empty() && positions.InTree(heap.top().TargetId)) heap.pop();
-    if (heap.empty()) {
-      M.Error("TZone.BuildDijkstraTree: probleme connexité ?");
-      break;
-    }
+    if (heap.empty()) break;  // AnEnd cannot be reached: the caller says so
     const TCandidate c = heap.top();
     heap.pop();
     const TCoordKey at = positions.Where(c.TargetId);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,7 @@ struct TQuadruplet {
 // Nearest vertex, the first in list order among equals; nullptr (reported) on an empty graph.
 TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint);
 // The shortest-path tree grown from ABegin until AnEnd's position is in it (or nothing more can
-// be reached: reported). Same tree as the plain rescanning search, ties included, in O(E log V).
+// be reached: AnEnd is then missing from the tree). Same tree as the plain rescanning search, ties included, in O(E log V).
 std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin,
                                          const TGraphSommet& AnEnd);
 // Begin position, D, the tree vertices from D to E, E, end position, repeats removed; nullptr
@@ -180,6 +181,8 @@ class TZone {
  private:
   int32_t FCycleFarmCurrentIndex = 0;
   TZoneManager* FParentZoneManager;
+  // The last pair of vertices found not connected: a search retried on every step says it once.
+  std::optional<std::pair<TInt64Point, TInt64Point>> FUnreachableReported;
 };
 
 class TZoneManager {

@@ -145,25 +145,79 @@ TEST_F(CommunicatorTest, AnUnreachableServerNeitherBlocksNorGrowsTheQueueWithout
             1);
 }
 
-// A socket whose every send fails, as when the network is down.
-class FailingSocket final : public plat::IUdpSocket {
+// A socket whose sends fail as a pattern says: every send, or every other one (a datagram to a
+// closed port under Wine: the refusal comes back on the next send). The test plays the server's
+// replies itself.
+class ScriptedSocket final : public plat::IUdpSocket {
  public:
+  explicit ScriptedSocket(int failEvery) : FFailEvery(failEvery) {}
   bool Connect(const std::string&, uint16_t) override { return true; }
   bool IsConnected() const override { return true; }
-  int64_t Send(const std::string&) override { return -1; }
-  void SetOnReceive(std::function<void(const std::string&)>) override {}
+  int64_t Send(const std::string& d) override {
+    return (FSends++ % FFailEvery == 0) ? -1 : static_cast<int64_t>(d.size());
+  }
+  void SetOnReceive(std::function<void(const std::string&)> f) override { FOnReceive = std::move(f); }
   void SetOnCanSend(std::function<void()>) override {}
+  void Reply(const std::string& d) { FOnReceive(d); }
+
+ private:
+  int FFailEvery;
+  int FSends = 0;
+  std::function<void(const std::string&)> FOnReceive;
 };
 
+// The error lines about failed sends, and the counts they give.
+Lines FailureLines(const Lines& trace) {
+  Lines out;
+  for (const std::string& l : trace)
+    if (l.rfind("echec a envoi de ", 0) == 0) out.push_back(l);
+  return out;
+}
+
 TEST_F(CommunicatorTest, AFailedSendKeepsTheLineAndIsReportedOncePerOutage) {
-  FailingSocket failing;
+  ScriptedSocket failing(1);
   TClientCommunicator comm(failing, "127.0.0.1", 1111, nullptr, "");
   comm.SendWithLengthManagement("payload", "ID");
   Sim().RunFor(10 * 1000);
   EXPECT_EQ(comm.SendBuffer().front(), "ID;payload");
   const Lines lines = TraceLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "----------ERROR----------"), 1);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "echec a envoi de  ID;payload"), 1);
+  EXPECT_EQ(FailureLines(lines), Lines{"echec a envoi de  ID;payload"});
+}
+
+TEST_F(CommunicatorTest, ALastingOutageIsSaidAtMostOnceAMinuteWithTheCountOfFailedSends) {
+  struct Case {
+    int failEvery;
+    std::string count;  // failed sends in the minute after the first line (a send every 100 ms)
+  };
+  for (const Case& c : {Case{1, "600"}, Case{2, "300"}}) {
+    SCOPED_TRACE(c.failEvery);
+    const size_t before = FailureLines(TraceLines()).size();
+    ScriptedSocket socket(c.failEvery);
+    TClientCommunicator comm(socket, "127.0.0.1", 1111, nullptr, "");
+    for (int i = 0; i < 7000; ++i) comm.SendWithLengthManagement("n", "DEBUG");
+    Sim().RunFor(10 * 60 * 1000);
+    Lines failures = FailureLines(TraceLines());
+    failures.erase(failures.begin(), failures.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(failures.size(), 10u);  // the first failure, then one a minute
+    EXPECT_EQ(failures[0], "echec a envoi de  DEBUG;n");
+    for (size_t i = 1; i < failures.size(); ++i)
+      EXPECT_EQ(failures[i], "echec a envoi de  DEBUG;n (" + c.count +
+                                 " envois en echec depuis le message precedent)");
+  }
+}
+
+TEST_F(CommunicatorTest, TheOutageEndsWhenTheServerIsHeardFrom) {
+  ScriptedSocket socket(2);
+  TClientCommunicator comm(socket, "127.0.0.1", 1111, nullptr, "");
+  for (int i = 0; i < 100; ++i) comm.SendWithLengthManagement("n", "DEBUG");
+  Sim().RunFor(2000);  // fails and succeeds in turn: a success alone ends nothing
+  EXPECT_EQ(FailureLines(TraceLines()).size(), 1u);
+  socket.Reply("DEBUG;ok");
+  Sim().RunFor(1000);  // the next failure starts a new outage, said at once
+  const Lines lines = TraceLines();
+  EXPECT_EQ(FailureLines(lines).size(), 2u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "TClientCommunicator : serveur de nouveau joignable"), lines.end());
 }
 
 TEST_F(CommunicatorTest, DebugNoticesNameTheProgramAndTheHandler) {

@@ -232,10 +232,12 @@ TEST_F(DeplacementTest, WithoutAPathTheKeysStopAndItIsSaidOnce) {
   Player().Position = Int64Point(10000, 10000);
   Dm().Mouvement_MoveForward();
   Mark();
-  Dm().MoveTo(95000, 90000);
-  Dm().MoveTo(95000, 90000);
+  for (int step = 0; step < 20; ++step) Dm().MoveTo(95000, 90000);
   EXPECT_EQ(Keys(), kStopKeys);  // released once, no steering
   EXPECT_EQ(CountTrace("TDeplacementManager.MoveTo : pas de chemin, arret du mouvement"), 1u);
+  // The search is retried on every step, but a lasting condition is said once.
+  EXPECT_EQ(CountTrace("TZone.BuildDijkstraTree: probleme connexité ?"), 1u);
+  EXPECT_EQ(CountTrace("Creation CurrentPath"), 1u);
   EXPECT_EQ(Zone().CurrentPath, nullptr);
 }
 
