@@ -1,5 +1,7 @@
 #include "practice/practice_view.h"
 
+#include "practice/practice_legend.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +41,17 @@ plat::TColor UnitColour(const TUnit& u, bool lootable) {
   if (u.Kind == TUnitKind::Pet) return kPet;
   if (u.Elite) return kElite;
   return u.Hostile ? kHostile : kNeutral;
+}
+
+// The fishing spots within sight: a frame of the spot's extent around its centre.
+void DrawFishingSpots(TPracticeClient& client, TCanvas& cv) {
+  TPracticeWorld& w = client.World();
+  const TUnit& me = w.CharUnit(client.Character());
+  for (const TFishingSpot& spot : w.FishingSpots) {
+    const TOrvanePoint s = ProjectToScene(me, spot.X, spot.Y);
+    if (s.X < -50 || s.Y < -50 || s.X > 1074 || s.Y > 818) continue;
+    cv.Box(s.X, s.Y, 14, 14, plat::RGBColor(40, 90, 170), false);
+  }
 }
 
 void DrawUnits(TPracticeClient& client, TCanvas& cv) {
@@ -93,8 +106,10 @@ void DrawOverlays(TPracticeClient& client, TCanvas& cv) {
 void RenderScene(TPracticeClient& client, const TBlock& block, plat::TBitmap& out) {
   out.Fill(kGround);
   TCanvas cv{out};
+  DrawFishingSpots(client, cv);
   DrawUnits(client, cv);
   DrawOverlays(client, cv);
+  DrawLegend(client, out);
   PaintBlock(out, block);
 }
 
