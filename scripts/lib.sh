@@ -7,7 +7,7 @@ export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnix-wine}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 TARNIX_PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev
-  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth imagemagick libstb-dev)
+  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth imagemagick libstb-dev lua5.1)
 
 # Installs what is missing; quiet when everything is there.
 ensure_packages() {

@@ -159,6 +159,12 @@ end
 -- the party member move on; in between the same items are sent with fresh values.
 local EMPTY = O.NewPayload()
 
+-- True when a text already went out whole on a string line.
+function O.WasPainted(text)
+  local i = O.strings.byText[O.CleanText(text)]
+  return i ~= nil and (O.strings.sent[i] or 0) > 0
+end
+
 local function Record(where, builder, arg)
   local p = Safe(where, builder, arg)
   if p and p.n > O.MAX_PAYLOAD then
@@ -172,8 +178,10 @@ function O.Build(step)
   if step then
     O.id = (O.id + 1) % 256
     local spells = Safe("grimoire", O.SpellEntries) or {}
+    for _, e in ipairs(spells) do e.ready = O.WasPainted(e.value) end
     O.spellPage = O.NextPage(O.spellPager, spells)
     local slots = Safe("sacs", O.SlotEntries) or {}
+    for _, e in ipairs(slots) do e.ready = O.WasPainted(e.link) end
     O.slotPage = O.NextPage(O.slotPager, slots)
     local members = Safe("groupe", O.GroupUnits) or {}
     O.partyTurn = O.partyTurn + 1

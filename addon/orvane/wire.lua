@@ -215,6 +215,8 @@ end
 
 -- Pages of at most 13 entries (spellbook entries, bag slots) taken from a list in a fixed order:
 -- entries whose value changed since they were last sent come first, then the list goes round.
+-- An entry whose text has not been painted yet (ready == false) still counts as changed after
+-- it is sent, so that it comes again soon, once Tarnix can name it.
 function O.NewPager()
   return { pos = 0, sent = {} }
 end
@@ -240,7 +242,9 @@ function O.NextPage(pager, entries)
     scanned = scanned + 1
   end
   if n > 0 then pager.pos = (pager.pos + scanned) % n end
-  for _, e in ipairs(page) do pager.sent[e.key] = e.value end
+  for _, e in ipairs(page) do
+    if e.ready ~= false then pager.sent[e.key] = e.value end
+  end
   return page
 end
 

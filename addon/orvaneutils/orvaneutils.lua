@@ -98,7 +98,9 @@ function U.ParseLine(line)
   return fields, skills
 end
 
--- "realm;faction;UnitName;name;UnitLevel;level;Dépeçage;v;Travail du cuir;v;Couture;v;Cuisine;v;Pêche;v"
+-- "realm;faction;UnitName;name;UnitLevel;level;Dépeçage;v;Travail du cuir;v;Couture;v;Cuisine;v;Pêche;v;"
+-- The closing ';' keeps the last value apart from the quote and comma the saved file puts after
+-- the text: the character sheet reads each value up to the next ';'.
 function U.CharacterLine(previous)
   local name = Call("UnitName", "player")
   if type(name) ~= "string" or name == "" or name == _G.UNKNOWNOBJECT then return nil end
@@ -112,7 +114,7 @@ function U.CharacterLine(previous)
     parts[#parts + 1] = s
     parts[#parts + 1] = skills[s]
   end
-  return U.Clean(name) .. " - " .. U.Clean(Call("GetRealmName")), table.concat(parts, ";")
+  return U.Clean(name) .. " - " .. U.Clean(Call("GetRealmName")), table.concat(parts, ";") .. ";"
 end
 
 function U.UpdateCharacter()
