@@ -6,6 +6,7 @@
 #include "common/lcolors_unit.h"
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
+#include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "fishing/pechemanager_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
@@ -98,6 +99,7 @@ TCreature::TCreature(TCreatureManager* parent) : TCreatureSimple(TNoInit{}), FPa
   FClickrTimer = plat::Clock().CreateTimer();
   FClickrTimer->SetInterval(400);
   FClickrTimer->SetEnabled(false);
+  FClickrTimer->SetOnTimer([this] { OnClickrTimer(); });
   InitSimple();
 }
 
@@ -142,6 +144,22 @@ void TCreature::GererTimers() {
     case tpClicker: FClickrTimer->SetEnabled(true); break;
     case tpAssisterJoueur: break;
   }
+}
+
+void TCreature::OnClickrTimer() {
+  TDeclareScope scope("TCreature.OnClickrTimer");
+  FParentCreatureManager->KMManager->SequenceClicker(ClickrModeWithClick);
+}
+
+bool TCreature::GererLoot() {
+  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
+  if (IsDead || InCombat() || !km.LootPhase.empty() || !(IlFautLooter || IlFautDepecer) ||
+      TachePermanente->GetTache() == tpAssisterJoueur)
+    return false;
+  km.LootPhase = "AttendreCorpsTombeInit";
+  km.FSearchLootTimer->SetEnabled(true);
+  FFarmTimer->SetEnabled(false);
+  return true;
 }
 
 void TCreature::SetInCombat(bool value) {

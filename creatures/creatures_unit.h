@@ -107,6 +107,11 @@ class TCreature : public TCreatureSimple {
   void SetInCombat(bool value);
   // Switches the character's timers to match BotActif and the standing task.
   void GererTimers();
+  // The clicker timer's tick: the clicker's key (and click) to the game window.
+  void OnClickrTimer();
+  // Starts the loot sequence when there is a corpse to loot or skin and nothing stands in the way;
+  // true when it started (the farm timer then rests until the sequence ends).
+  bool GererLoot();
   bool HasAPet() const;
   bool HasTarget() const { return Target && Target->Name != "PasDeCible"; }
   TCreatureManager* ParentCreatureManager() const { return FParentCreatureManager; }

@@ -19,6 +19,15 @@ class TPecheManager {
   TPecheManager(const TPecheManager&) = delete;
   TPecheManager& operator=(const TPecheManager&) = delete;
 
+  // One tick of PecheTimer: a new cycle when none is running.
+  void LocalOnTimer();
+  // Cast, find the bobber, watch it, strike; blocks until the cycle is over (up to about 40 s).
+  void LancerCycle();
+  void LanceLaLigne();
+  bool ChercheLeBouchon();
+  void AttendQueCaMorde();
+  void FerreLePoisson();
+
   void SetPrecisionDetectionChangementPixels(int32_t APercent) { FPrecisionDeVariationPixelPourFerrer = APercent; }
   int32_t PrecisionDetectionChangementPixels() const { return FPrecisionDeVariationPixelPourFerrer; }
   // Keeps the fingerprint of the cursor now under the mouse as the bobber's.

@@ -12,6 +12,7 @@ TKeyboardAndMouseManager::TKeyboardAndMouseManager(TCreatureManager* AParentCrea
   FSearchLootTimer = plat::Clock().CreateTimer();
   FSearchLootTimer->SetInterval(100);
   FSearchLootTimer->SetEnabled(false);
+  FSearchLootTimer->SetOnTimer([this] { OnLootTimer(); });
   WowRect = plat::Windows().GetClientRect(WowHandle());
 }
 
@@ -122,8 +123,9 @@ int32_t TKeyboardAndMouseManager::SommeDeControle(const plat::TBitmap& ABmp) {
   return LastSommeControle;
 }
 
+void TKeyboardAndMouseManager::MyDrawCursor(plat::TBitmap* ABmp) { DrawCursor(ABmp); }
+
 int32_t TKeyboardAndMouseManager::SommeDeControleCurseurCourant() {
-  const plat::CursorHandle cursor = plat::Mouse().CurrentCursor();
-  if (cursor != 0) plat::Mouse().DrawCursor(cursor, CursorBmp);
+  MyDrawCursor(&CursorBmp);
   return SommeDeControle(CursorBmp);
 }

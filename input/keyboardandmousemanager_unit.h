@@ -61,6 +61,32 @@ class TKeyboardAndMouseManager {
   // Draws the cursor that the window under the mouse shows onto CursorBmp (over what earlier cursors
   // left) and fingerprints it.
   int32_t SommeDeControleCurseurCourant();
+  void MyDrawCursor(plat::TBitmap* ABmp);
+
+  // Cursor sensing (input/cursor_sensing.cpp) ---------------------------------------------------
+  // Grid search of an Orvane zone, column by column, for the first probe whose cursor fingerprint
+  // is ASommeControle (or, with 0, differs from the ordinary cursor's); (0, 0) when none.
+  plat::TPoint RechercheCurseurDansFenetreWow(const plat::TRect& AZoneRecherche, int32_t ASommeControle);
+  // The extent (screen) of the special-cursor spot around a screen point, by random probes.
+  plat::TRect RecherchePrecise(plat::TPoint APoint);
+  // Blocks until the zone's pixel sum moves by the fraction, or TpsMax ms after the start
+  // (its 3 s reference phase included).
+  void DetectChangementPixels(const plat::TRect& ZoneASurveiller, int32_t TpsMax, double PourcentageChangement);
+  // Copies pixels from one surface to another; the program only ever reads the screen (0) with it.
+  void MyBitBlt(plat::TBitmap& DestHandle, int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight,
+                plat::WindowHandle SrcHandle, int32_t SrcLeft, int32_t SrcTop, uint32_t CopyMode);
+  // True when the game window is closed or minimised: every sequence on it stops at once. Said
+  // once when it goes, again only after it came back and went again.
+  bool FenetreWowIndisponible();
+
+  // Loot sequence and clicker (input/loot_sequence.cpp) --------------------------------------
+  // The 196 points of the square spiral over the game window (195 are visited).
+  void MouvementCurseurEnSpirale_Start();
+  bool MouvementCurseurEnSpirale_Next();
+  // One step of the loot sequence, every 100 ms while FSearchLootTimer runs.
+  void OnLootTimer();
+  // H to the game window, then (WithClick) a left click in its middle.
+  void SequenceClicker(bool WithClick);
 
   std::vector<TDelayedClick> DelayedMouseClicks;
   int32_t ClassicSommeControle = 0;
@@ -85,5 +111,10 @@ class TKeyboardAndMouseManager {
   uint64_t TstTick = 0;
 
  private:
+  void LootSweep();
+  void LootClick();
+  void LootFin();
+  void RafraichirCanal();
   TCreatureManager* FParentCreatureManager;
+  bool FFenetrePerdueSignalee = false;
 };

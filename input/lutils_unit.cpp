@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/ltypes_unit.h"
+#include "diagnostics/ltrace_unit.h"
 
 void SendKeyDown(plat::WindowHandle AHandle, int32_t TheVirtualKey) {
   plat::Windows().SendKeyMessage(AHandle, plat::WM_KEYDOWN_, static_cast<uint64_t>(TheVirtualKey), 0);
@@ -30,6 +31,45 @@ void MouseClick(int32_t X, int32_t Y, bool LeftOrRight) {
   plat::Mouse().MouseEvent(LeftOrRight ? plat::MOUSE_LEFTDOWN : plat::MOUSE_RIGHTDOWN);
   plat::Clock().Sleep(20);
   plat::Mouse().MouseEvent(LeftOrRight ? plat::MOUSE_LEFTUP : plat::MOUSE_RIGHTUP);
+}
+
+plat::TPoint TMySpirale::GetNextSpiralPoint() {
+  const plat::TPoint result = FCurPoint;
+  FCurPoint.X += DirX[CurDirIndex];
+  FCurPoint.Y += DirY[CurDirIndex];
+  ++CurDirectionCurrentStep;
+  if (CurDirectionCurrentStep >= CurDirectionTotalStep) {
+    CurDirIndex = static_cast<uint8_t>((CurDirIndex + 1) % 4);
+    if (CurSeq == 1) {
+      CurSeq = 2;
+    } else {
+      CurSeq = 1;
+      ++CurDirectionTotalStep;
+    }
+    CurDirectionCurrentStep = 0;
+  }
+  return result;
+}
+
+TCursorInfo2 GetCursorInfo2() {
+  TCursorInfo2 info;
+  info.ptScreenPos = plat::Mouse().GetCursorPos();
+  // The platform reads the shape of whichever window is under the cursor (another program's
+  // through its input queue); 0 when that failed.
+  info.hCursor = plat::Mouse().CurrentCursor();
+  return info;
+}
+
+plat::TPoint GetCursorOffset(plat::CursorHandle ACursor) { return plat::Mouse().CursorHotSpot(ACursor); }
+
+void DrawCursor(plat::TBitmap* ABmp) {
+  if (!ABmp) {
+    M.Error("lUtils_unit : DrawCursor : le TBitmap doit etre affecté");
+    return;
+  }
+  const TCursorInfo2 info = GetCursorInfo2();
+  GetCursorOffset(info.hCursor);  // the hot spot is not applied: the image goes at (0, 0)
+  if (info.hCursor != 0) plat::Mouse().DrawCursor(info.hCursor, *ABmp);
 }
 
 plat::TPoint PositionSouris() { return plat::Mouse().GetCursorPos(); }

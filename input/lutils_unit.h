@@ -19,6 +19,34 @@ void SendShiftUp(plat::WindowHandle AHandle);
 void SendCtrlDown(plat::WindowHandle AHandle);
 void SendCtrlUp(plat::WindowHandle AHandle);
 
+// Square spiral of whole offsets around (0, 0): runs of 1, 1, 2, 2, 3, 3... turning left, up, right,
+// down (screen orientation).
+class TMySpirale {
+ public:
+  TMySpirale() = default;
+  // The current offset, then one step along the spiral.
+  plat::TPoint GetNextSpiralPoint();
+
+ private:
+  plat::TPoint FCurPoint{0, 0};
+  int32_t DirX[4] = {-1, 0, 1, 0};
+  int32_t DirY[4] = {0, -1, 0, 1};
+  uint8_t CurDirIndex = 0;
+  int32_t CurDirectionTotalStep = 1;
+  int32_t CurDirectionCurrentStep = 0;
+  uint8_t CurSeq = 1;
+};
+
+// The mouse cursor as the window under it shows it; handle 0 when it cannot be read.
+struct TCursorInfo2 {
+  plat::CursorHandle hCursor = 0;
+  plat::TPoint ptScreenPos{0, 0};
+};
+TCursorInfo2 GetCursorInfo2();
+plat::TPoint GetCursorOffset(plat::CursorHandle ACursor);
+// Draws the current cursor at (0, 0) of ABmp over what is there; with a 0 handle nothing changes.
+void DrawCursor(plat::TBitmap* ABmp);
+
 // Moves the cursor (unless X or Y is -1), waits 40 ms, button down, waits 20 ms, button up.
 void MouseClick(int32_t X, int32_t Y, bool LeftOrRight);
 plat::TPoint PositionSouris();

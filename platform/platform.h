@@ -47,6 +47,8 @@ class IWindows {
   virtual std::string WindowTitle(WindowHandle w, int maxChars = 128) = 0;
   // True while the handle names an existing window.
   virtual bool IsWindow(WindowHandle w) = 0;
+  // True while w is minimised: it shows nothing on the screen and no click reaches it.
+  virtual bool IsIconic(WindowHandle w) = 0;
   // The window the user is working in (receives keyboard input); 0 when none.
   virtual WindowHandle GetForegroundWindow() = 0;
   // Brings w to the front and makes it the foreground window; false when refused.
@@ -103,8 +105,10 @@ class IScreen {
   virtual ~IScreen() = default;
   // Size of the primary screen in pixels.
   virtual TPoint ScreenSize() = 0;
+  // Colour depth of the screen; the add-on's block needs 24 bits (true colour) to be read.
+  virtual int32_t BitsPerPixel() { return 32; }
   // Copies the screen rectangle r as the user sees it into dst (resized to r), pixel-exact;
-  // parts outside the screen come out black.
+  // parts outside the screen come out black. It takes time: about one frame of the display.
   virtual void CopyScreen(const TRect& r, TBitmap& dst) = 0;
   // Draws a segment with a solid pen directly on the screen (target 0) or on a window's client
   // area (coordinates of that surface); it stays until what is under it repaints.

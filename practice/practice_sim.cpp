@@ -78,6 +78,8 @@ void TPracticeSimWindow::Refresh() {
     FDirty = true;
   }
   if (FSim.Now() == FLastRefresh && !FDirty) return;
+  // A live game repaints every frame: what was drawn on the screen over it is gone once time moved.
+  if (FSim.Now() != FLastRefresh) FSim.Repainted(FHandle);
   FLastRefresh = FSim.Now();
   FDirty = false;
   FClient.World().AdvanceTo(FSim.Now());

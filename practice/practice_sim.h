@@ -53,7 +53,8 @@ class TPracticeSimWindow {
 
 class TPracticeSimDesktop final : public plat::IPlatform, private plat::IScreen, private plat::IMouse {
  public:
-  explicit TPracticeSimDesktop(sim::SimPlatform& sim) : FSim(sim) {}
+  // A screen copy of the practice desktop takes one frame (16 ms) of virtual time.
+  explicit TPracticeSimDesktop(sim::SimPlatform& sim) : FSim(sim) { FSim.SetScreenCopyMs(16); }
   // A practice window for a character of a world; owned by the desktop.
   TPracticeSimWindow& AddWindow(TPracticeWorld& world, int32_t character, plat::TRect clientOnScreen,
                                 uint64_t holdMs = 200);

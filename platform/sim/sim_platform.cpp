@@ -66,6 +66,7 @@ void SimPlatform::RunFor(uint64_t ms) {
   while (SimTimer* t = NextDueTimer(end)) {
     // A handler that slept past a deadline makes the timer late, never early or doubled.
     FNow = std::max(FNow, t->FDue);
+    RunScheduled();
     t->FDue = FNow + t->FInterval;
     if (t->FOnTimer) {
       auto handler = t->FOnTimer;  // the handler may destroy or reprogram its timer
@@ -74,6 +75,30 @@ void SimPlatform::RunFor(uint64_t ms) {
     PumpNetwork();
   }
   FNow = std::max(FNow, end);
+  RunScheduled();
+}
+
+void SimPlatform::Sleep(uint32_t ms) {
+  FNow += ms;
+  RunScheduled();
+}
+
+void SimPlatform::At(uint64_t time, std::function<void()> action) {
+  FScheduled.emplace_back(time, std::move(action));
+  RunScheduled();
+}
+
+void SimPlatform::RunScheduled() {
+  for (size_t i = 0; i < FScheduled.size();) {
+    if (FScheduled[i].first > FNow) {
+      ++i;
+      continue;
+    }
+    auto action = std::move(FScheduled[i].second);
+    FScheduled.erase(FScheduled.begin() + static_cast<std::ptrdiff_t>(i));
+    action();  // may schedule more
+    i = 0;
+  }
 }
 
 void SimPlatform::PumpNetwork() {
@@ -125,6 +150,15 @@ void SimPlatform::BringToTop(WindowHandle w) {
   if (!Window(w)) return;
   FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), w), FZOrder.end());
   FZOrder.insert(FZOrder.begin(), w);
+}
+
+void SimPlatform::Minimize(WindowHandle w, bool minimized) {
+  if (SimWindow* win = Window(w)) win->Minimized = minimized;
+}
+
+bool SimPlatform::IsIconic(WindowHandle w) {
+  const SimWindow* win = Window(w);
+  return win && win->Minimized;
 }
 
 void SimPlatform::MoveClientTo(WindowHandle w, TPoint screen) {
@@ -209,7 +243,7 @@ TPoint SimPlatform::ScreenToClient(WindowHandle w, TPoint p) {
 WindowHandle SimPlatform::WindowFromPoint(TPoint p) {
   for (WindowHandle w : FZOrder) {
     const SimWindow* win = Window(w);
-    if (win && win->Visible && win->WindowRect.Contains(p)) return w;
+    if (win && win->Visible && !win->Minimized && win->WindowRect.Contains(p)) return w;
   }
   return 0;
 }
@@ -271,6 +305,7 @@ CursorHandle SimPlatform::CurrentCursor() {
   const WindowHandle w = WindowFromPoint(FCursor);
   const SimWindow* win = Window(w);
   if (!win) return DefaultCursor();
+  if (FCursorUnreadable) return 0;
   const TPoint client = ScreenToClient(w, FCursor);
   for (auto it = win->CursorRegions.rbegin(); it != win->CursorRegions.rend(); ++it)
     if (it->ClientRect.Contains(client)) return it->Cursor;
@@ -299,7 +334,7 @@ TColor SimPlatform::ScreenPixel(TPoint p) const {
   if (overlay != kTransparent) return overlay;
   for (WindowHandle w : FZOrder) {
     const SimWindow* win = Window(w);
-    if (!win || !win->Visible || !win->WindowRect.Contains(p)) continue;
+    if (!win || !win->Visible || win->Minimized || !win->WindowRect.Contains(p)) continue;
     const int32_t cx = p.X - win->WindowRect.Left - win->ClientOffset.X;
     const int32_t cy = p.Y - win->WindowRect.Top - win->ClientOffset.Y;
     if (cx >= 0 && cy >= 0 && cx < win->Client.Width() && cy < win->Client.Height()) return win->Client.Pixel(cx, cy);
@@ -309,9 +344,12 @@ TColor SimPlatform::ScreenPixel(TPoint p) const {
 }
 
 void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
+  if (OnBeforeScreenCopy) OnBeforeScreenCopy(r);
   dst.SetSize(r.Width(), r.Height());
   for (int32_t y = 0; y < dst.Height(); ++y)
     for (int32_t x = 0; x < dst.Width(); ++x) dst.SetPixel(x, y, ScreenPixel(TPoint{r.Left + x, r.Top + y}));
+  // The copy shows the screen as it was when it started; the frame's time passes after.
+  Sleep(FScreenCopyMs);
 }
 
 void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor color, int32_t penWidth) {

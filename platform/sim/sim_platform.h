@@ -56,6 +56,7 @@ struct SimWindow {
   TBitmap Client;            // the client area's pixels; its size is the client size
   bool Alive = true;
   bool Visible = true;
+  bool Minimized = false;  // shown only as a task-bar button: off the screen, out of reach of clicks
   std::vector<KeyEvent> KeyLog;
   std::vector<CursorRegion> CursorRegions;  // later entries win
   // Called synchronously for every key message, after it was logged.
@@ -117,6 +118,9 @@ class SimPlatform final : public plat::IPlatform,
   void RunFor(uint64_t ms);
   // Delivers datagrams that arrived on the sockets; RunFor does it before every timer.
   void PumpNetwork();
+  // Runs action once virtual time has reached time, even in the middle of a Sleep: a fault between
+  // two steps of a blocking sequence (a window closed, a cursor gone unreadable).
+  void At(uint64_t time, std::function<void()> action);
 
   // --- The desktop ------------------------------------------------------------------------------
   // A new top-level window on top of the z-order, with a frame around its client area.
@@ -128,6 +132,9 @@ class SimPlatform final : public plat::IPlatform,
   void CloseWindow(WindowHandle w);
   // Moves a window to the top of the z-order.
   void BringToTop(WindowHandle w);
+  // Minimises the window (or restores it); as on the real system, making it the foreground
+  // window does not restore it.
+  void Minimize(WindowHandle w, bool minimized = true);
   // Moves the window so that its client area's top-left is at the screen point; same size.
   void MoveClientTo(WindowHandle w, TPoint screen);
   // Resizes the client area; the pixels become black.
@@ -138,6 +145,13 @@ class SimPlatform final : public plat::IPlatform,
   const std::vector<WindowHandle>& ZOrder() const { return FZOrder; }
   void SetScreenSize(int32_t width, int32_t height);
   void SetDesktopColor(TColor c) { FDesktopColor = c; }
+  void SetBitsPerPixel(int32_t bits) { FBitsPerPixel = bits; }
+  // Virtual time a screen copy takes: 0 by default, so that timing tests of the channel's reader
+  // stay exact; 16 (one display frame) wherever something samples the screen back to back.
+  void SetScreenCopyMs(uint32_t ms) { FScreenCopyMs = ms; }
+  // Called with the copied rectangle just before each screen copy reads the pixels: the place
+  // where a test changes what the screen shows over virtual time.
+  std::function<void(const TRect&)> OnBeforeScreenCopy;
 
   // --- Cursor and mouse -------------------------------------------------------------------------
   // The cursor shown over the desktop and over windows without a matching region.
@@ -147,6 +161,9 @@ class SimPlatform final : public plat::IPlatform,
   const std::vector<MouseEventRecord>& MouseLog() const { return FMouseLog; }
   // The cursor positions set so far, with their times.
   const std::vector<std::pair<uint64_t, TPoint>>& CursorMoves() const { return FCursorMoves; }
+  // Fault: the cursor shape of other programs' windows cannot be read (the handle comes back 0),
+  // as when attaching to the other thread's input fails.
+  void SetCursorUnreadable(bool unreadable) { FCursorUnreadable = unreadable; }
 
   // --- Hot keys, clipboard, randomness, locale ---------------------------------------------------
   // Simulates the user pressing a key anywhere: a registered hot key reaches its form.
@@ -168,12 +185,14 @@ class SimPlatform final : public plat::IPlatform,
   friend class SimTimer;
   // IClock
   uint64_t TickCount64() override { return FNow; }
-  void Sleep(uint32_t ms) override { FNow += ms; }
+  void Sleep(uint32_t ms) override;
+  void RunScheduled();
   std::unique_ptr<plat::ITimer> CreateTimer() override;
   // IWindows
   void EnumWindows(const std::function<bool(WindowHandle)>& cb) override;
   std::string WindowTitle(WindowHandle w, int maxChars) override;
   bool IsWindow(WindowHandle w) override;
+  bool IsIconic(WindowHandle w) override;
   WindowHandle GetForegroundWindow() override { return IsWindow(FForeground) ? FForeground : 0; }
   bool SetForegroundWindow(WindowHandle w) override;
   WindowHandle GetFocus() override { return IsWindow(FFocus) ? FFocus : 0; }
@@ -197,6 +216,7 @@ class SimPlatform final : public plat::IPlatform,
   std::string GetText() override { return FClipboard; }
   // IScreen
   TPoint ScreenSize() override { return FScreenSize; }
+  int32_t BitsPerPixel() override { return FBitsPerPixel; }
   void CopyScreen(const TRect& r, TBitmap& dst) override;
   void DrawLine(WindowHandle target, TPoint from, TPoint to, TColor color, int32_t penWidth) override;
   // ISystem
@@ -218,9 +238,13 @@ class SimPlatform final : public plat::IPlatform,
   WindowHandle FForeground = 0;
   WindowHandle FFocus = 0;
   TPoint FScreenSize{1600, 1200};
+  int32_t FBitsPerPixel = 32;
   TColor FDesktopColor = plat::RGBColor(0, 64, 128);
   TBitmap FScreenOverlay;  // lines drawn on the screen; kTransparent where nothing was drawn
   std::vector<DrawnLine> FDrawnLines;
+  uint32_t FScreenCopyMs = 0;
+  std::vector<std::pair<uint64_t, std::function<void()>>> FScheduled;
+  bool FCursorUnreadable = false;
   TPoint FCursor{0, 0};
   std::vector<std::pair<uint64_t, TPoint>> FCursorMoves;
   std::vector<MouseEventRecord> FMouseLog;

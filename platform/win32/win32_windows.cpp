@@ -41,6 +41,7 @@ class TWin32Windows final : public IWindows {
   }
 
   bool IsWindow(WindowHandle w) override { return w != 0 && ::IsWindow(ToHwnd(w)); }
+  bool IsIconic(WindowHandle w) override { return IsWindow(w) && ::IsIconic(ToHwnd(w)); }
   WindowHandle GetForegroundWindow() override { return FromHwnd(::GetForegroundWindow()); }
 
   bool SetForegroundWindow(WindowHandle w) override {
