@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/tarnix_unit.h"
+#include "app/window_place.h"
 #include "channel/interfaceorvane_unit.h"
 #include "common/lcolors_unit.h"
 #include "creatures/creatures_unit.h"
@@ -55,9 +56,47 @@ void TTarnix_Form::Initialisation_TimerTimer() {
   MettreAJourLaCouleurActivationDesBots();
   M.Mess("desactivation de l'initialiseur et activation de l'interface");
   PageControl1->SetActivePageIndex(1);
-  PlaceTraceWindow();
+  PlaceOwnWindows();
+  CheckScreenDepth();
   Information_Timer->SetEnabled(true);
   Initialisation_Timer->SetEnabled(false);
+}
+
+void TTarnix_Form::PlaceOwnWindows() {
+  std::vector<plat::TRect> blocks;
+  for (int32_t i = 1; i <= HandleWowActifsNb; ++i)
+    if (const auto& cm = CM[static_cast<size_t>(i)]; cm && cm->KMManager)
+      blocks.push_back(cm->KMManager->OrvaneCoordsToScreenCoords(plat::TRect{0, 0, 902, 14}));
+  const plat::TPoint screen = plat::Screen().ScreenSize();
+  bool covered = false;
+  auto place = [&](plat::IForm& form, const std::vector<plat::TRect>& keepClear) {
+    const plat::TRect now = form.Bounds();
+    const auto at = FindFreePlace(screen, form.OuterSize(), keepClear, plat::TPoint{now.Left, now.Top});
+    if (at) form.SetPosition(at->X, at->Y);
+    covered = covered || !at;
+  };
+  place(*FForm, blocks);
+  PlaceTraceWindow();
+  if (Trace_Form) {
+    std::vector<plat::TRect> keepClear = blocks;
+    keepClear.push_back(FForm->Bounds());
+    const plat::TRect now = Trace_Form->Form().Bounds();
+    // Beside the main window if it must, but never over a block.
+    if (!FindFreePlace(screen, Trace_Form->Form().OuterSize(), keepClear, plat::TPoint{now.Left, now.Top}))
+      keepClear.pop_back();
+    place(Trace_Form->Form(), keepClear);
+  }
+  if (covered)
+    M.Warning("Tarnix : l'ecran est trop petit, une fenetre de Tarnix couvre le bloc de pixels d'une fenetre de jeu ; "
+              "deplacez-la ou agrandissez l'ecran");
+}
+
+void TTarnix_Form::CheckScreenDepth() {
+  const int32_t bits = plat::Screen().BitsPerPixel();
+  if (bits >= 24) return;
+  M.Warning("Tarnix : l'ecran n'affiche que " + std::to_string(bits) +
+            " bits par pixel ; le bloc de pixels de l'add-on demande 24 bits (couleurs vraies) : "
+            "passez l'affichage en 24 ou 32 bits");
 }
 
 void TTarnix_Form::PlaceTraceWindow() {

@@ -107,6 +107,9 @@ class TTarnix_Form {
   void BuildBotPanels();
   void BuildArrows();
   void PlaceTraceWindow();
+  // Moves the main and trace windows off the game windows' blocks; said once when it cannot.
+  void PlaceOwnWindows();
+  void CheckScreenDepth();
   void ShowDashboard(TCreatureManager& cm);
   void ShowIndicators(TCreatureManager& cm);
   void ShowCounters(TCreatureManager& cm);

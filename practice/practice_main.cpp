@@ -1,8 +1,10 @@
 // PracticeClient.exe: one practice game window in real time, for the demo and the Wine tests.
 //   PracticeClient.exe [scenario.ini] [--character N] [--seed S] [--size WxH] [--position X,Y]
-//                      [--wtf folder] [--list-game-windows]
+//                      [--wtf folder] [--list-game-windows] [--plan-layout N]
 // --list-game-windows prints the number of open windows titled "World of Warcraft" and exits with
 // that number as its exit code (scripts/run asks it, under Wine, whether a game is already open).
+// --plan-layout N prints where N practice windows go on this screen, so that no window covers the
+// block of another and Tarnix's main window has its column; the exit code is how many fit.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/win32/win32_platform.h"
 #include "practice/practice_client.h"
 #include "practice/practice_ini.h"
+#include "practice/practice_layout.h"
 #include "practice/practice_scenario.h"
 #include "practice/practice_view.h"
 
@@ -27,6 +30,7 @@ struct TOptions {
   int32_t Character = 1;
   uint64_t Seed = 1;
   int32_t Width = 1024, Height = 768;
+  int32_t PlanLayout = 0;
   int32_t Left = -1, Top = -1;
   bool ListWindows = false;
 };
@@ -46,6 +50,7 @@ TOptions ParseOptions(int argc, char** argv) {
     const std::string next = i + 1 < argc ? argv[i + 1] : "";
     int64_t v = 0;
     if (a == "--list-game-windows") o.ListWindows = true;
+    else if (a == "--plan-layout" && ParseInt(next, v)) o.PlanLayout = static_cast<int32_t>(v), ++i;
     else if (a == "--character" && ParseInt(next, v)) o.Character = static_cast<int32_t>(v), ++i;
     else if (a == "--seed" && ParseInt(next, v)) o.Seed = static_cast<uint64_t>(v), ++i;
     else if (a == "--size" && ParsePair(next, 'x', o.Width, o.Height)) ++i;
@@ -133,7 +138,22 @@ class TPracticeWindow {
   plat::TBitmap FPicture;
 };
 
+// Prints "X,Y WxH" (the window's place and its client size) for each practice window that fits
+// this screen uncovered, and exits with their number.
+int PlanLayout(int32_t count) {
+  auto probe = plat::Toolkit().CreateForm();
+  probe->SetClientSize(400, 300);
+  const plat::TPoint outer = probe->OuterSize(), client = probe->ClientSize();
+  const plat::TPoint frame{outer.X - client.X, outer.Y - client.Y};
+  const TPracticeLayout layout = PlanPracticeWindows(plat::Screen().ScreenSize(), count, frame);
+  for (const plat::TRect& r : layout.Clients)
+    std::printf("%d,%d %dx%d\n", r.Left - frame.X / 2, r.Top - (frame.Y - frame.X / 2), r.Width(), r.Height());
+  std::fflush(stdout);
+  return static_cast<int>(layout.Clients.size());
+}
+
 int PracticeMain(const TOptions& o) {
+  if (o.PlanLayout > 0) return PlanLayout(o.PlanLayout);
   if (o.ListWindows) {
     const int n = CountGameWindows();
     std::printf("%d\n", n);
