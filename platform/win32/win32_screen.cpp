@@ -15,6 +15,14 @@ class TWin32Screen final : public IScreen {
  public:
   TPoint ScreenSize() override { return TPoint{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+  int32_t BitsPerPixel() override {
+    HDC screenDc = GetDC(nullptr);
+    if (!screenDc) return 32;
+    const int32_t bits = GetDeviceCaps(screenDc, BITSPIXEL) * GetDeviceCaps(screenDc, PLANES);
+    ReleaseDC(nullptr, screenDc);
+    return bits;
+  }
+
   void CopyScreen(const TRect& r, TBitmap& dst) override {
     dst.SetSize(r.Width(), r.Height(), 0);
     if (r.Width() <= 0 || r.Height() <= 0) return;
