@@ -40,16 +40,16 @@ O.Say = Say
 local told = {}
 function O.Fail(where, err)
   local text = where .. " : " .. tostring(err)
-  if #O.errors >= O.MAX_ERRORS then table.remove(O.errors, 1) end
-  O.errors[#O.errors + 1] = text
+  if table.getn(O.errors) >= O.MAX_ERRORS then table.remove(O.errors, 1) end
+  O.errors[table.getn(O.errors) + 1] = text
   if not told[where] then
     told[where] = true
     Say("erreur " .. text)
   end
 end
 
-local function Safe(where, f, ...)
-  local ok, a = pcall(f, ...)
+local function Safe(where, f, a1, a2, a3)
+  local ok, a = pcall(f, a1, a2, a3)
   if ok then return a end
   O.Fail(where, a)
   return nil
@@ -64,7 +64,7 @@ function O.ClientSize()
   local windowed = Call("GetCVar", "gxWindow") == "1"
   local cvars = windowed and { "gxWindowedResolution", "gxResolution" } or { "gxFullscreenResolution", "gxResolution" }
   for _, name in ipairs(cvars) do
-    local a, b = string.match(tostring(Call("GetCVar", name) or ""), "^(%d+)x(%d+)")
+    local a, b = O.Match(tostring(Call("GetCVar", name) or ""), "^(%d+)x(%d+)")
     if a and tonumber(a) >= 1 and tonumber(b) >= 1 then return tonumber(a), tonumber(b) end
   end
   return 1024, 768
@@ -176,7 +176,7 @@ end
 
 function O.Build(step)
   if step then
-    O.id = (O.id + 1) % 256
+    O.id = O.Mod(O.id + 1, 256)
     local spells = Safe("grimoire", O.SpellEntries) or {}
     for _, e in ipairs(spells) do e.ready = O.WasPainted(e.value) end
     O.spellPage = O.NextPage(O.spellPager, spells)
@@ -185,7 +185,8 @@ function O.Build(step)
     O.slotPage = O.NextPage(O.slotPager, slots)
     local members = Safe("groupe", O.GroupUnits) or {}
     O.partyTurn = O.partyTurn + 1
-    O.member = #members > 0 and members[(O.partyTurn - 1) % #members + 1] or nil
+    local n = table.getn(members)
+    O.member = n > 0 and members[O.Mod(O.partyTurn - 1, n) + 1] or nil
   end
   O.TakeRefs()
   local p = {}
@@ -288,10 +289,9 @@ local ERRORS = {
   sitting = { "SPELL_FAILED_NOT_STANDING", "ERR_CANTATTACK_NOTSTANDING" },
 }
 
-local function OnError(...)
+local function OnError(a1, a2, a3)
   local now = O.Now()
-  for i = 1, select("#", ...) do
-    local msg = select(i, ...)
+  for _, msg in ipairs({ a1 or false, a2 or false, a3 or false }) do
     if type(msg) == "string" then
       for flag, names in pairs(ERRORS) do
         for _, name in ipairs(names) do
@@ -365,7 +365,13 @@ O.EVENTS = {
 -- "/ov ils", "/ov compte N", "/ov".
 function O.Command(msg)
   local words = {}
-  for w in string.gmatch(string.lower(tostring(msg or "")), "%S+") do words[#words + 1] = w end
+  local text, at = string.lower(tostring(msg or "")), 1
+  while true do
+    local a, b = string.find(text, "%S+", at)
+    if not a then break end
+    words[table.getn(words) + 1] = string.sub(text, a, b)
+    at = b + 1
+  end
   local cmd = words[1] or ""
   if cmd == "ils" then
     local st = O.state
@@ -384,7 +390,7 @@ function O.Command(msg)
       Say("compte numéro " .. tostring(OrvaneCompte) .. " ; pour le changer : /ov compte N")
     end
   else
-    Say("compte " .. tostring(OrvaneCompte) .. ", " .. O.strings.last .. " textes, " .. #O.errors .. " erreur(s)")
+    Say("compte " .. tostring(OrvaneCompte) .. ", " .. O.strings.last .. " textes, " .. table.getn(O.errors) .. " erreur(s)")
     Say("/ov compte N : numéro du compte (ligne N de Data/Comptes.txt de Tarnix)")
     Say("/ov ils : signaler le corps à fouiller sous le curseur")
   end
@@ -395,11 +401,10 @@ end
 function O.Start()
   local f = O.CreateBlock()
   for _, e in ipairs(O.EVENTS) do f:RegisterEvent(e) end
-  f:SetScript("OnEvent", function(self, event, ...)
-    event = event or _G.event
-    local a1, a2, a3 = ...
-    if select("#", ...) == 0 then a1, a2, a3 = _G.arg1, _G.arg2, _G.arg3 end
-    Safe("evenement", O.OnEvent, event, a1, a2, a3)
+  -- Handlers get their arguments (newer clients) or read the globals event, arg1... (older ones).
+  f:SetScript("OnEvent", function(self, event, a1, a2, a3)
+    if event == nil then event, a1, a2, a3 = _G.event, _G.arg1, _G.arg2, _G.arg3 end
+    Safe("evenement", function() O.OnEvent(event, a1, a2, a3) end)
   end)
   f:SetScript("OnUpdate", function(self, elapsed)
     Safe("mise a jour", O.OnUpdate, elapsed or _G.arg1)

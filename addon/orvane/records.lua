@@ -11,10 +11,10 @@ O.MAP_SCALE = 1000000     -- map fractions 0..1 become 0..1 000 000
 O.FLAG_HOLD = 1.0         -- seconds an error flag (range, facing, sight, sitting) stays reported
 O.LOOT_REPORT_TIME = 20   -- seconds "/ov ils" keeps reporting what lies under the cursor
 
-function O.Call(name, ...)
+function O.Call(name, a1, a2, a3)
   local f = _G[name]
   if type(f) ~= "function" then return nil end
-  local ok, a, b, c, d, e, f6, g, h, i = pcall(f, ...)
+  local ok, a, b, c, d, e, f6, g, h, i = pcall(f, a1, a2, a3)
   if not ok then return nil end
   return a, b, c, d, e, f6, g, h, i
 end
@@ -43,7 +43,7 @@ O.Ref = S
 -- A hidden tooltip reads what the game only shows there (aura names on older clients, spell
 -- costs). Absent (no CreateFrame) it reads nothing.
 local tip, tipName = nil, "OrvaneScanTip"
-local function TipLines(setter, ...)
+local function TipLines(setter, a1, a2)
   if not tip then
     local ok, t = pcall(CreateFrame, "GameTooltip", tipName, nil, "GameTooltipTemplate")
     if not ok or not t then return nil end
@@ -52,7 +52,7 @@ local function TipLines(setter, ...)
   if not tip[setter] then return nil end
   pcall(tip.SetOwner, tip, WorldFrame or UIParent, "ANCHOR_NONE")
   pcall(tip.ClearLines, tip)
-  if not pcall(tip[setter], tip, ...) then return nil end
+  if not pcall(tip[setter], tip, a1, a2) then return nil end
   local lines = {}
   local ok, n = pcall(tip.NumLines, tip)
   for k = 1, (ok and tonumber(n) or 0) do
@@ -87,7 +87,7 @@ local function AuraList(unit, debuff)
     local idx = name ~= "" and S(name) or 0
     if idx > 0 and not seen[idx] then
       seen[idx] = true
-      list[#list + 1] = idx
+      list[table.getn(list) + 1] = idx
     end
   end
   return list
@@ -102,9 +102,9 @@ local function PutAuras(p, unit, room)
     buffs = AuraList(unit, false)
     debuffs = AuraList(unit, true)
   end
-  local d = math.min(#debuffs, floor(room / 2))
-  local b = math.min(#buffs, room - d)
-  d = math.min(#debuffs, room - b)
+  local d = math.min(table.getn(debuffs), floor(room / 2))
+  local b = math.min(table.getn(buffs), room - d)
+  d = math.min(table.getn(debuffs), room - b)
   O.Put(p, b, 1)
   for i = 1, b do O.Put(p, buffs[i], 2) end
   O.Put(p, d, 1)
@@ -366,7 +366,7 @@ end
 
 local function SpellCost(index, book)
   local lines = TipLines("SetSpell", index, book)
-  local n, word = string.match(lines and lines[2] or "", "^(%d+) (.+)$")
+  local n, word = O.Match(lines and lines[2] or "", "^(%d+) (.+)$")
   if n and IsPowerName(word) then return tonumber(n) end
   return 0
 end
@@ -393,20 +393,20 @@ function O.SpellEntries()
   end
   for i = 1, math.min(total, O.MAX_INDEX) do
     local d = SpellDesc(i, book, 1)
-    if d then entries[#entries + 1] = { key = "1:" .. i, offset = i, bookType = 1, value = d } end
+    if d then entries[table.getn(entries) + 1] = { key = "1:" .. i, offset = i, bookType = 1, value = d } end
   end
   local petBook = _G.BOOKTYPE_PET or "pet"
   local petCount = Num(Call("HasPetSpells"))
   for i = 1, math.min(petCount, O.MAX_INDEX) do
     local d = SpellDesc(i, petBook, 2)
-    if d then entries[#entries + 1] = { key = "2:" .. i, offset = i, bookType = 2, value = d } end
+    if d then entries[table.getn(entries) + 1] = { key = "2:" .. i, offset = i, bookType = 2, value = d } end
   end
   return entries
 end
 
 function O.Record10(page)
   local p = O.NewPayload()
-  O.Put(p, #page, 1)
+  O.Put(p, table.getn(page), 1)
   for _, e in ipairs(page) do
     O.Put(p, e.offset, 2)
     O.Put(p, e.bookType, 1)
@@ -430,7 +430,7 @@ function O.SlotEntries()
         count = Num(c)
       end
       local text = link and O.CleanText(link) or "slotvide"
-      entries[#entries + 1] = { key = bag * 100 + slot, bag = bag, slot = slot, link = text, count = count,
+      entries[table.getn(entries) + 1] = { key = bag * 100 + slot, bag = bag, slot = slot, link = text, count = count,
                                 value = text .. "#" .. count }
     end
   end
@@ -438,7 +438,7 @@ function O.SlotEntries()
     local link = Call("GetInventoryItemLink", "player", slot)
     local broken = link and Flag(Call("GetInventoryItemBroken", "player", slot)) or 0
     local text = link and O.CleanText(link) or "slotvide"
-    entries[#entries + 1] = { key = 500 + slot, bag = 5, slot = slot, link = text, count = broken,
+    entries[table.getn(entries) + 1] = { key = 500 + slot, bag = 5, slot = slot, link = text, count = broken,
                               value = text .. "#" .. broken }
   end
   return entries
@@ -446,7 +446,7 @@ end
 
 function O.Record11(page)
   local p = O.NewPayload()
-  O.Put(p, #page, 1)
+  O.Put(p, table.getn(page), 1)
   for _, e in ipairs(page) do
     O.Put(p, e.bag, 1)
     O.Put(p, e.slot, 1)
@@ -463,11 +463,11 @@ function O.GroupUnits()
   local raid, party = InGroup()
   if raid > 0 then
     for i = 1, math.min(raid, 40) do
-      if Call("UnitExists", "raid" .. i) then units[#units + 1] = { "raid" .. i, i } end
+      if Call("UnitExists", "raid" .. i) then units[table.getn(units) + 1] = { "raid" .. i, i } end
     end
   else
     for i = 1, math.min(party, 4) do
-      if Call("UnitExists", "party" .. i) then units[#units + 1] = { "party" .. i, i } end
+      if Call("UnitExists", "party" .. i) then units[table.getn(units) + 1] = { "party" .. i, i } end
     end
   end
   return units

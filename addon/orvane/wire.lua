@@ -1,5 +1,7 @@
 -- Orvane: the bytes of the pixel block, the table of texts and the geometry of the squares.
--- Nothing in this file calls the game: it is plain Lua 5.1, shared by the add-on and its tests.
+-- Nothing in this file calls the game. Like the whole add-on it keeps to what Lua 5.0 and 5.1
+-- share (table.getn, no '#', no '%', no '...', no string.match), so that it runs in the classic
+-- clients of either language.
 
 Orvane = Orvane or {}
 local O = Orvane
@@ -13,6 +15,17 @@ O.MAX_INDEX = 65535      -- string indexes are two bytes; 0 names no text
 O.MAX_ENTRIES = 13       -- spellbook entries or bag slots per record (1 + 13 * 5 = 66)
 
 local floor = math.floor
+
+function O.Mod(a, b)
+  return a - floor(a / b) * b
+end
+local Mod = O.Mod
+
+-- The captures of a pattern, as string.match gives them in Lua 5.1.
+function O.Match(s, pattern)
+  local r = { string.find(s, pattern) }
+  return r[3], r[4], r[5]
+end
 
 -- A whole number in 0 .. 256^size - 1 from anything the game may return (nil, a boolean, text,
 -- a fraction, NaN, a negative number): what does not fit is clamped, what is not a number is 0.
@@ -37,7 +50,7 @@ function O.Put(p, value, size)
   for k = size - 1, 0, -1 do
     local scale = 256 ^ k
     p.n = p.n + 1
-    p[p.n] = floor(v / scale) % 256
+    p[p.n] = Mod(floor(v / scale), 256)
   end
 end
 
@@ -49,7 +62,7 @@ function O.EncodeLine(id, lineType, payload)
   local ok = n <= O.MAX_PAYLOAD
   if not ok then n = 0 end
   local line = {}
-  line[1] = O.Whole(id, 4) % 256
+  line[1] = Mod(O.Whole(id, 4), 256)
   line[2] = O.Whole(lineType, 1)
   line[3] = n
   local sum = 123 + line[1] + line[2] + n
@@ -59,7 +72,7 @@ function O.EncodeLine(id, lineType, payload)
     sum = sum + b
   end
   line[n + 4] = floor(sum / 256)
-  line[n + 5] = sum % 256
+  line[n + 5] = Mod(sum, 256)
   for i = n + 6, O.LINE_BYTES do line[i] = 0 end
   return line, ok
 end
@@ -98,10 +111,10 @@ function O.Parts(text)
   local len = string.len(text)
   local at = 1
   while at <= len do
-    parts[#parts + 1] = string.sub(text, at, at + O.MAX_PART - 1)
+    parts[table.getn(parts) + 1] = string.sub(text, at, at + O.MAX_PART - 1)
     at = at + O.MAX_PART
   end
-  if #parts == 0 then parts[1] = "" end
+  if table.getn(parts) == 0 then parts[1] = "" end
   return parts
 end
 
@@ -114,7 +127,7 @@ function O.NewStrings(saved)
     local keys = {}
     for k, v in pairs(saved) do
       if type(k) == "number" and k == floor(k) and k >= 1 and k <= O.MAX_INDEX and type(v) == "string" then
-        keys[#keys + 1] = k
+        keys[table.getn(keys) + 1] = k
       else
         dropped = dropped + 1
       end
@@ -183,7 +196,7 @@ end
 
 -- Moves the sender on by one part; returns the string record's payload (or an empty payload).
 function O.SenderStep(s, sender, candidates)
-  if sender.parts and sender.part < #sender.parts and s.texts[sender.index] then
+  if sender.parts and sender.part < table.getn(sender.parts) and s.texts[sender.index] then
     sender.part = sender.part + 1
   else
     local i = pick(s, sender, candidates)
@@ -193,7 +206,7 @@ function O.SenderStep(s, sender, candidates)
     end
     sender.index, sender.part, sender.parts = i, 1, O.Parts(s.texts[i])
   end
-  if sender.part == #sender.parts then s.sent[sender.index] = (s.sent[sender.index] or 0) + 1 end
+  if sender.part == table.getn(sender.parts) then s.sent[sender.index] = (s.sent[sender.index] or 0) + 1 end
   return O.SenderPayload(sender)
 end
 
@@ -204,7 +217,7 @@ function O.SenderPayload(sender)
   local len = string.len(text)
   O.Put(p, sender.index, 2)
   O.Put(p, sender.part, 1)
-  O.Put(p, #sender.parts, 1)
+  O.Put(p, table.getn(sender.parts), 1)
   O.Put(p, len, 1)
   for k = 1, len do
     p.n = p.n + 1
@@ -223,25 +236,25 @@ end
 
 function O.NextPage(pager, entries)
   local page, taken = {}, {}
-  local n = #entries
+  local n = table.getn(entries)
   for i = 1, n do
-    if #page >= O.MAX_ENTRIES then break end
+    if table.getn(page) >= O.MAX_ENTRIES then break end
     local e = entries[i]
     if pager.sent[e.key] ~= e.value then
-      page[#page + 1] = e
+      page[table.getn(page) + 1] = e
       taken[i] = true
     end
   end
   local scanned = 0
-  while #page < O.MAX_ENTRIES and scanned < n do
-    local j = (pager.pos + scanned) % n + 1
+  while table.getn(page) < O.MAX_ENTRIES and scanned < n do
+    local j = Mod(pager.pos + scanned, n) + 1
     if not taken[j] then
-      page[#page + 1] = entries[j]
+      page[table.getn(page) + 1] = entries[j]
       taken[j] = true
     end
     scanned = scanned + 1
   end
-  if n > 0 then pager.pos = (pager.pos + scanned) % n end
+  if n > 0 then pager.pos = Mod(pager.pos + scanned, n) end
   for _, e in ipairs(page) do
     if e.ready ~= false then pager.sent[e.key] = e.value end
   end
@@ -255,7 +268,7 @@ end
 function O.RoundHalfEven(x)
   local f = floor(x)
   local d = x - f
-  if d > 0.5 or (d == 0.5 and f % 2 == 1) then return f + 1 end
+  if d > 0.5 or (d == 0.5 and Mod(f, 2) == 1) then return f + 1 end
   return f
 end
 
@@ -284,7 +297,7 @@ function O.Layout(cw, ch)
   local sx, sy = 1024 / cw, 768 / ch
   local rects = {}
   for line = 1, 12 do
-    local c = (line - 1) % 6
+    local c = Mod(line - 1, 6)
     local row = rows[line <= 6 and 1 or 2]
     rects[line] = {}
     for i = 0, 24 do

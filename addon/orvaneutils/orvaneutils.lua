@@ -10,10 +10,10 @@ U.FISHING_ICON = "Trade_Fishing"
 U.FISHING_NAMES = { ["Pêche"] = true, ["Fishing"] = true }
 U.errors = {}
 
-local function Call(name, ...)
+local function Call(name, a1, a2)
   local f = _G[name]
   if type(f) ~= "function" then return nil end
-  local ok, a, b, c, d, e, f6 = pcall(f, ...)
+  local ok, a, b, c, d, e, f6 = pcall(f, a1, a2)
   if not ok then return nil end
   return a, b, c, d, e, f6
 end
@@ -23,10 +23,10 @@ local function Say(text)
   if f and f.AddMessage then pcall(f.AddMessage, f, "OrvaneUtils : " .. text) end
 end
 
-local function Safe(where, f, ...)
-  local ok, a = pcall(f, ...)
+local function Safe(where, f, a1, a2)
+  local ok, a = pcall(f, a1, a2)
   if ok then return a end
-  U.errors[#U.errors + 1] = where .. " : " .. tostring(a)
+  U.errors[table.getn(U.errors) + 1] = where .. " : " .. tostring(a)
   Say("erreur " .. where .. " : " .. tostring(a))
   return nil
 end
@@ -88,11 +88,16 @@ end
 -- The skills a saved line gives, label followed by value.
 function U.ParseLine(line)
   local fields = {}
-  for f in string.gmatch(tostring(line or "") .. ";", "([^;]*);") do fields[#fields + 1] = f end
+  local text, at = tostring(line or ""), 1
+  while at <= string.len(text) + 1 do
+    local stop = string.find(text, ";", at, true) or string.len(text) + 1
+    fields[table.getn(fields) + 1] = string.sub(text, at, stop - 1)
+    at = stop + 1
+  end
   local skills = {}
-  for i = 1, #fields - 1 do
+  for i = 1, table.getn(fields) - 1 do
     for _, s in ipairs(U.SKILLS) do
-      if fields[i] == s and not skills[s] and string.match(fields[i + 1], "^%d+$") then skills[s] = fields[i + 1] end
+      if fields[i] == s and not skills[s] and string.find(fields[i + 1], "^%d+$") then skills[s] = fields[i + 1] end
     end
   end
   return fields, skills
@@ -111,8 +116,8 @@ function U.CharacterLine(previous)
     "UnitName", U.Clean(name), "UnitLevel", tostring(tonumber(Call("UnitLevel", "player")) or 0),
   }
   for _, s in ipairs(U.SKILLS) do
-    parts[#parts + 1] = s
-    parts[#parts + 1] = skills[s]
+    parts[table.getn(parts) + 1] = s
+    parts[table.getn(parts) + 1] = skills[s]
   end
   return U.Clean(name) .. " - " .. U.Clean(Call("GetRealmName")), table.concat(parts, ";") .. ";"
 end
@@ -155,7 +160,8 @@ function U.OnEvent(event, a1)
 end
 
 function U.Command(msg)
-  local cmd = string.lower(string.match(tostring(msg or ""), "^%s*(%S*)") or "")
+  local _, _, word = string.find(tostring(msg or ""), "^%s*(%S*)")
+  local cmd = string.lower(word or "")
   if cmd == "peche" or cmd == "pêche" then
     U.Peche()
   else

@@ -439,7 +439,8 @@ function Fake:Fire(event, ...)
   for _, r in ipairs(self.regions) do
     if r.events[event] and r.scripts.OnEvent then
       env.this = r
-      r.scripts.OnEvent(r, event, ...)
+      -- Older clients call handlers without arguments: everything is in the globals.
+      if self.state.oldHandlers then r.scripts.OnEvent() else r.scripts.OnEvent(r, event, ...) end
     end
   end
 end
@@ -451,7 +452,7 @@ function Fake:Update(elapsed)
   for _, r in ipairs(self.regions) do
     if r.scripts.OnUpdate and r:IsVisible() then
       env.this = r
-      r.scripts.OnUpdate(r, elapsed)
+      if self.state.oldHandlers then r.scripts.OnUpdate() else r.scripts.OnUpdate(r, elapsed) end
     end
   end
 end

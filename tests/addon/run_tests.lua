@@ -70,7 +70,9 @@ local boar = { name = "Sanglier des rochers", health = 54, level = 23, power = 0
                buffs = {}, debuffs = { "Corruption", "Malédiction d'agonie", "Corruption" } }
 
 Test("warlock with a pet in combat", function()
+  -- An older client: handlers get no arguments, only the globals this, event, arg1...
   local state = Base({
+    oldHandlers = true,
     player = Player({ combat = true, buffs = { "Armure démoniaque", "Vigueur" }, debuffs = { "Poison faible" } }),
     target = boar,
     pet = { name = "Grakrak", level = 23, health = 280, healthMax = 300, power = 190, powerMax = 250, combat = true,
@@ -490,6 +492,66 @@ Test("saved variables from an older version or edited by hand", function()
   H.Eq(g2.env.Orvane.strings.byText["Gromak"], 1, "a fresh table after an unreadable file")
   H.NoAddonErrors(g)
   H.NoAddonErrors(g2)
+end)
+
+---------------------------------------------------------------------------------------------------
+-- The sources keep to what Lua 5.0 (the oldest classic clients) and 5.1 share.
+
+-- The code of a Lua source without its comments and strings.
+local function CodeOnly(src)
+  local out, i, n = {}, 1, string.len(src)
+  while i <= n do
+    local c = string.sub(src, i, i)
+    local long = string.match(src, "^%[(=*)%[", i)
+    if string.sub(src, i, i + 1) == "--" then
+      local lvl = string.match(src, "^%-%-%[(=*)%[", i)
+      if lvl then
+        local _, e = string.find(src, "]" .. lvl .. "]", i, true)
+        i = (e or n) + 1
+      else
+        i = (string.find(src, "\n", i, true) or n) + 1
+        out[#out + 1] = "\n"
+      end
+    elseif c == '"' or c == "'" then
+      local j = i + 1
+      while j <= n and string.sub(src, j, j) ~= c do
+        if string.sub(src, j, j) == "\\" then j = j + 1 end
+        j = j + 1
+      end
+      out[#out + 1] = '""'
+      i = j + 1
+    elseif long then
+      local _, e = string.find(src, "]" .. long .. "]", i, true)
+      out[#out + 1] = '""'
+      i = (e or n) + 1
+    else
+      out[#out + 1] = c
+      i = i + 1
+    end
+  end
+  return table.concat(out)
+end
+
+Test("the add-on's sources use only what Lua 5.0 and 5.1 share", function()
+  local forbidden = { { "#", "the length operator" }, { "%%", "the modulo operator" }, { "%.%.%.", "varargs" },
+                      { "select%s*%(", "select" }, { "%.match%s*%(", "string.match" }, { "gmatch", "string.gmatch" },
+                      { "gfind", "string.gfind" } }
+  local files = { "orvane/wire.lua", "orvane/records.lua", "orvane/orvane.lua", "orvaneutils/orvaneutils.lua" }
+  for _, file in ipairs(files) do
+    local f = assert(io.open(H.ADDON_DIR .. "/" .. file, "rb"))
+    local code = CodeOnly(f:read("*a"))
+    f:close()
+    local line = 1
+    for l in string.gmatch(code, "([^\n]*)\n?") do
+      for _, fb in ipairs(forbidden) do
+        if string.find(l, fb[1]) then H.Fail(file .. ":" .. line .. ": " .. fb[2] .. ": " .. l) end
+      end
+      line = line + 1
+    end
+    H.Check(line > 20, file .. " read")
+  end
+  -- The stripper itself: what is in strings and comments does not count, what is in code does.
+  H.Eq(CodeOnly('x = "#%" .. y -- #\nz = [[ # ]] % 2'), 'x = "" .. y \nz = "" % 2', "comments and strings removed")
 end)
 
 ---------------------------------------------------------------------------------------------------
