@@ -118,11 +118,12 @@ end
 
 function O.CreateBlock()
   frame = CreateFrame("Frame", "OrvaneBlock", nil)
-  -- No parent: hiding the interface (Alt-Z) or scaling it leaves the block as it is.
+  -- No parent: hiding the interface (Alt-Z) or scaling it leaves the block as it is. The anchor is
+  -- the screen's top-left corner, which UIParent always covers.
   frame:SetScale(1)
   frame:SetFrameStrata("TOOLTIP")
   if frame.SetFrameLevel then frame:SetFrameLevel(100) end
-  frame:SetPoint("TOPLEFT", 0, 0)
+  frame:SetPoint("TOPLEFT", UIParent, "TOPLEFT", 0, 0)
   squares = {}
   for line = 1, 12 do
     squares[line] = {}

@@ -210,7 +210,9 @@ function Fake:InstallApi()
   env.DEFAULT_CHAT_FRAME = { AddMessage = function(_, text) game.chat[#game.chat + 1] = text end }
   env.UIParent = game:NewRegion("Frame", "UIParent", nil)
   env.UIParent.scale = st().uiScale or 1
+  env.UIParent.screen = true
   env.WorldFrame = game:NewRegion("Frame", "WorldFrame", nil)
+  env.WorldFrame.screen = true
   env.WorldMapFrame = game:NewRegion("Frame", "WorldMapFrame", env.UIParent)
   env.WorldMapFrame.shown = st().worldMapShown or false
   env.GameTooltip = game:NewRegion("GameTooltip", "GameTooltip", env.UIParent)
@@ -483,6 +485,7 @@ end
 -- Drawing: where a region is, in scale-1 screen units from the top-left corner.
 
 local function TopLeft(r)
+  if r.screen then return 0, 0 end
   local a = r.anchor
   if not a then return nil end
   local s = r:GetEffectiveScale()

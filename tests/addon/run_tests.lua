@@ -256,6 +256,7 @@ Test("window sizes", function()
   local sizes = {
     { 1024, 768 }, { 800, 600 }, { 640, 480 }, { 1920, 1080 }, { 1366, 768 }, { 2560, 1440 }, { 1201, 803 },
     { 1280, 960, nophys = true }, { 1920, 1080, nophys = true }, { 720, 576, nophys = true },
+    { 640, 480, nophys = true },
     { 1024, 768, uiScale = 0.64 }, { 1600, 900, cvar = "1600x900" },
   }
   for _, s in ipairs(sizes) do
