@@ -9,6 +9,10 @@
 #     PracticeClient.exe and Tarnix.exe in a fresh folder holding a copy of Data/: Tarnix finds the
 #     practice game and its dashboard shows the practice character's name; a screenshot of the pair is
 #     saved, and tarnix-inspect.exe reads the character back from that screenshot.
+#   tarnix_exe_test.sh quiet <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <Data>
+#     Tarnix.exe and one practice game for a minute with no diagnostics server listening: the failed
+#     sends of its debug notices are said once, then at most once a minute, in its output and in
+#     ./trace.txt alike.
 #   tarnix_exe_test.sh inspect <tarnix-inspect.exe> <native tarnix-inspect> <fixtures folder>
 #     The Windows build of tarnix-inspect prints what the Linux build prints for the same pictures,
 #     with the same exit codes (0 good, 1 a line failed its checksum, 2 a file it cannot read).
@@ -187,6 +191,29 @@ case "$mode" in
       fail "tarnix-inspect did not read $name ($classe) from the screenshot: $(head -c 3000 "$work/inspect.json")"
     echo "tarnix-inspect reads $name ($classe) from the screenshot"
     ;;
+  quiet)
+    [ $# -eq 5 ] || fail "usage: $0 quiet <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <Data>"
+    app=$(realpath "$2") game=$(realpath "$3") tests=$(realpath "$4")
+    probe="$tests/WindowProbe.exe"
+    cp -r "$5" "$work/Data" || fail "cannot copy $5"
+    # A port of 127.0.0.1 where nothing listens: every datagram is refused.
+    port=$((20000 + RANDOM % 40000))
+    printf '[Diagnostics]\r\nAddress=127.0.0.1\r\nPort=%s\r\n' "$port" >"$work/Data/Tarnix.ini"
+    start_in "$work" "$game/PracticeClient.exe" --position 0,0
+    [ -n "$(wait_window "World of Warcraft")" ] || fail "the practice game window did not appear"
+    (cd "$work" && exec wine "$app/Tarnix.exe" >"$work/tarnix.out" 2>&1) &
+    pids+=($!)
+    check_windows
+    sleep 65
+    wine "$probe" close "Tarnix" >/dev/null 2>&1
+    wine "$probe" gone "Tarnix" 10000 || fail "Tarnix.exe did not close its main window on WM_CLOSE"
+    said=$(grep -c "echec a envoi de" "$work/tarnix.out")
+    filed=$(grep -c "^----------ERROR----------" "$work/trace.txt" 2>/dev/null)
+    echo "failed sends said $said times in a minute; trace.txt holds ${filed:-0} error lines"
+    [ "$said" -ge 1 ] || fail "Tarnix never said that its debug notices could not be sent: $(tail -c 2000 "$work/tarnix.out")"
+    [ "$said" -le 3 ] || fail "the failed sends were said $said times in a minute: $(grep "echec a envoi de" "$work/tarnix.out" | head -10)"
+    [ "${filed:-0}" -le 5 ] || fail "trace.txt holds ${filed} error lines"
+    ;;
   inspect)
     [ $# -eq 4 ] || fail "usage: $0 inspect <tarnix-inspect.exe> <native tarnix-inspect> <fixtures>"
     inspect=$(realpath "$2") native=$(realpath -m "$3") fixtures=$(realpath "$4")
@@ -231,6 +258,6 @@ case "$mode" in
       wait_dashboard_name "$name"
     done
     ;;
-  *) fail "usage: $0 exe|practice|inspect|run|run-practice ..." ;;
+  *) fail "usage: $0 exe|practice|quiet|inspect|run|run-practice ..." ;;
 esac
 echo "PASS"
