@@ -25,6 +25,8 @@ O.spellPage = {}
 O.slotPage = {}
 O.partyTurn = 0
 O.member = nil
+O.memberNamed = true
+O.memberAgain = false
 O.payload2 = O.NewPayload()
 O.payload6 = O.NewPayload()
 O.lines = nil
@@ -184,10 +186,20 @@ function O.Build(step)
     local slots = Safe("sacs", O.SlotEntries) or {}
     for _, e in ipairs(slots) do e.ready = O.WasPainted(e.link) end
     O.slotPage = O.NextPage(O.slotPager, slots)
+    -- A member whose name had not gone out yet when it was shown is shown once more.
     local members = Safe("groupe", O.GroupUnits) or {}
-    O.partyTurn = O.partyTurn + 1
     local n = table.getn(members)
+    local again = false
+    if O.member and not O.memberNamed and not O.memberAgain then
+      for _, m in ipairs(members) do
+        if m[1] == O.member[1] then again = true end
+      end
+    end
+    O.memberAgain = again
+    if not again then O.partyTurn = O.partyTurn + 1 end
     O.member = n > 0 and members[O.Mod(O.partyTurn - 1, n) + 1] or nil
+    local name = O.member and Call("UnitName", O.member[1])
+    O.memberNamed = O.member == nil or O.CleanText(name) == "" or O.WasPainted(name)
   end
   O.TakeRefs()
   local p = {}

@@ -27,11 +27,22 @@ end
 local Region = {}
 Region.__index = Region
 
+local function Byte(v)
+  if type(v) ~= "number" or v < 0 or v > 1 then error("fake: colour component out of 0..1: " .. tostring(v)) end
+  return math.floor(v * 255 + 0.5)
+end
+
 function Fake:NewRegion(kind, name, parent)
   local r = setmetatable({ game = self, kind = kind, name = name, parent = parent, anchor = nil, w = 0, h = 0,
                            shown = true, scale = 1, scripts = {}, events = {}, children = {} }, Region)
   self.regions[#self.regions + 1] = r
   if name then self.env[name] = r end
+  if kind == "Texture" and self.state.modernTextures then
+    r.SetColorTexture = function(t, red, g, b, alpha)
+      t.fakeRGB = { Byte(red), Byte(g), Byte(b) }
+      t.alpha = alpha or 1
+    end
+  end
   return r
 end
 
@@ -80,11 +91,6 @@ function Region:CreateTexture(name, layer)
   return t
 end
 function Region:SetBlendMode(mode) self.blend = mode end
-
-local function Byte(v)
-  if type(v) ~= "number" or v < 0 or v > 1 then error("fake: colour component out of 0..1: " .. tostring(v)) end
-  return math.floor(v * 255 + 0.5)
-end
 
 function Region:SetTexture(a, g, b, alpha)
   if type(a) == "number" then
@@ -387,6 +393,16 @@ function Fake:InstallApi()
     local s = st().skills and st().skills[i]
     if not s then return nil end
     return s[1], s.header and 1 or nil, nil, s[2] or 0
+  end
+
+  -- Newer clients: casts read directly, groups counted by one function.
+  if st().castingInfo then
+    function env.UnitCastingInfo(t) return t == "player" and st().castingInfo.cast or nil end
+    function env.UnitChannelInfo(t) return t == "player" and st().castingInfo.channel or nil end
+  end
+  if st().groupMembers then
+    env.GetNumPartyMembers, env.GetNumRaidMembers = nil, nil
+    function env.GetNumGroupMembers() return st().party and #st().party or 0 end
   end
 
   -- Functions a state may take away, or make fail, to play a client that lacks them.

@@ -90,8 +90,9 @@ function H.Step(g)
   return H.Shoot(g)
 end
 
--- Steps until every text of the table, every spellbook entry, every bag slot and every party
--- member has been painted at least once, and one more.
+-- Steps until every text of the table, every spellbook entry and every bag slot has been painted
+-- at least once, then one more round of the party members (a member may have been shown before
+-- its name went out).
 function H.Converge(g, limit)
   local O = g.env.Orvane
   for _ = 1, limit or 600 do
@@ -108,7 +109,7 @@ function H.Converge(g, limit)
     end
     if O.partyTurn < #O.GroupUnits() then done = false end
     if done then
-      H.Step(g)
+      for _ = 0, #O.GroupUnits() do H.Step(g) end
       return true
     end
   end

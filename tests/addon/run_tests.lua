@@ -146,6 +146,38 @@ Test("party of four", function()
            { distance = 2, channeling = true })
 end)
 
+Test("raid of six", function()
+  local raid = {}
+  for i = 1, 6 do
+    raid[i] = { name = "Membre" .. i, level = 20 + i, health = 100 * i, healthMax = 700, power = 10 * i, powerMax = 500,
+                pos = { 0.1 * i, 0.05 * i }, buffs = {}, debuffs = {} }
+  end
+  local state = Base({ raid = raid, party = nil })
+  local dir = H.Folder("raid")
+  local g = H.Session(state, dir)
+  H.Converge(g)
+  local report, rc = H.Inspect(g)
+  if not report then return end
+  H.AllValid(report, rc)
+  H.Eq(report.Player.InsInAGroupOrRaid, true, "in a raid")
+  local got = {}
+  for _, m in ipairs(report.Party) do got[m.PosInRaid] = m.Name .. "/" .. m.Health .. "/" .. m.Position.X end
+  for i = 1, 6 do
+    H.Eq(got[i], "Membre" .. i .. "/" .. 100 * i .. "/" .. H.Map(0.1 * i), "raid member " .. i)
+  end
+  H.NoAddonErrors(g)
+end)
+
+Test("a newer client's group count", function()
+  local state = Base({ groupMembers = true, party = { { name = "Ysolde", level = 25, health = 1, healthMax = 2 } } })
+  local g = H.Session(state, H.Folder("groupcount"))
+  for _ = 1, 3 do H.Step(g) end
+  local report, rc = H.Inspect(g)
+  if not report then return end
+  H.AllValid(report, rc)
+  H.Eq({ H.Record(report, 1).InGroup, H.Record(report, 12).Position }, { "1", "1" }, "the party member read")
+end)
+
 Test("full bag", function()
   -- A rogue in stealth, in melee with an elite player, every bag slot taken; the main hand broken.
   local bags = {}
@@ -176,8 +208,9 @@ Test("long texts and characters outside the alphabet", function()
   local long = "Invocation de l'esprit ancestral des grandes plaines du Nord qui ne se laisse jamais oublier " ..
       "par les voyageurs égarés dans la brume"
   local odd = 'Ogre "le Rusé"\\ du\nmarais'
+  -- A newer client: colours through SetColorTexture, casts read with UnitCastingInfo.
   local state = Base({
-    auraNames = true,
+    auraNames = true, modernTextures = true, castingInfo = { cast = long },
     player = Player({ buffs = { odd } }),
     target = { name = odd, health = 100, level = 30, distance = 50 },
     spells = { { name = long, rank = "Rang 12", cost = 1234 }, { name = "Trait;étrange", rank = "Rang 1", cost = 5 } },
@@ -187,6 +220,7 @@ Test("long texts and characters outside the alphabet", function()
   state.player.buffs = { odd }
   local g, report = Scenario("longtexts", state, nil, {
     distance = 5, playerBuffs = { clean }, spellNames = { ["1:2"] = "Trait,étrange" }, targetName = clean,
+    currentSpell = long,
   })
   if report then
     local desc = long .. ";Rang 12;1234"
