@@ -358,8 +358,11 @@ function Fake:InstallApi()
     local sp = game:Spell(i, book)
     return sp and sp.icon
   end
+  -- A channelled spell (fishing) starts at once, as the game tells it to older clients.
   function env.CastSpell(i, book)
     game.calls[#game.calls + 1] = { what = "CastSpell", index = i, book = book, time = game.time }
+    local sp = game:Spell(i, book)
+    if sp and sp.channel then game:Fire("SPELLCAST_CHANNEL_START", sp.channel, sp.name) end
   end
 
   -- Bags and equipment.

@@ -318,7 +318,7 @@ Test("/orvaneutils peche casts the fishing line at once", function()
   local spells = {
     { name = "Attaque", icon = "Interface\\Icons\\INV_Sword_04" },
     { name = "Premiers soins", icon = "Interface\\Icons\\Spell_Holy_SealOfSacrifice" },
-    { name = "Pêche", icon = "Interface\\Icons\\Trade_Fishing" },
+    { name = "Pêche", icon = "Interface\\Icons\\Trade_Fishing", channel = 20000 },
   }
   local g = H.Session(Base({ spells = spells }), H.Folder("peche"))
   g:Run(0.5)
@@ -330,6 +330,12 @@ Test("/orvaneutils peche casts the fishing line at once", function()
     H.Eq({ c.index, c.book }, { 3, "spell" }, "CastSpell on the fishing spell of the character's book")
     H.Check(c.time - t0 < 1.4, "cast within 1.4 s of the command")
   end
+  -- The channel shows in the player's record at the next painting.
+  g:Update(1 / 30)
+  H.Shoot(g)
+  local report = H.Inspect(g, { g.shots[#g.shots] })
+  local idx = report and tonumber(H.Record(report, 3).ChannelIndex)
+  H.Eq(idx and g.env.chainesWOW[idx], "Pêche", "the fishing channel in the player record")
   -- Found by name when the icon is another one; nothing cast without it.
   spells[3].icon = "Interface\\Icons\\Autre"
   g.calls = {}
