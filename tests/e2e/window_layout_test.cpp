@@ -85,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Displays, WindowLayoutTest,
                          ::testing::Values(TLayoutCase{800, 600, 1, 0}, TLayoutCase{1024, 768, 1, 1},
                                            TLayoutCase{1024, 768, 4, 2}, TLayoutCase{1280, 1024, 4, 4},
                                            TLayoutCase{1280, 800, 4, 4}, TLayoutCase{1024, 600, 4, 1}, TLayoutCase{1600, 1200, 4, 4},
-                                           TLayoutCase{1920, 1080, 4, 4}, TLayoutCase{2560, 1440, 2, 2}));
+                                           TLayoutCase{1920, 1080, 4, 4}, TLayoutCase{2560, 1440, 2, 2}),
+                         [](const ::testing::TestParamInfo<TLayoutCase>& info) {
+                           const TLayoutCase& c = info.param;
+                           return std::to_string(c.Width) + "x" + std::to_string(c.Height) + "_asked" +
+                                  std::to_string(c.Asked);
+                         });
 
 TEST(FindFreePlace, ThePreferredPlaceWhenFreeElseTheRightmostFreeOneElseNothing) {
   const std::vector<plat::TRect> blocks{{0, 0, 900, 20}, {0, 400, 900, 420}};
