@@ -123,7 +123,11 @@ end
 local function InGroup()
   local raid = Num(Call("GetNumRaidMembers"))
   local party = Num(Call("GetNumPartyMembers"))
-  if raid == 0 and party == 0 and _G.GetNumGroupMembers then party = Num(Call("GetNumGroupMembers")) end
+  if raid == 0 and party == 0 and _G.GetNumGroupMembers then
+    -- Newer clients count the whole group with one function (the player included).
+    local n = Num(Call("GetNumGroupMembers"))
+    if Call("IsInRaid") then raid = n else party = math.max(0, n - 1) end
+  end
   return raid, party
 end
 
@@ -149,10 +153,15 @@ end
 -- 3 within 11 yards (trade distance), 4 within 28 yards (follow distance), 5 beyond or not
 -- visible; 0 without a target.
 O.attackSlot = nil
+O.attackScanAt = -100
 local function AttackSlot()
   local s = O.attackSlot
   if s and Call("IsAttackAction", s) then return s end
   O.attackSlot = nil
+  -- Without one on the bars, look again every few seconds only.
+  local now = O.Now()
+  if now - O.attackScanAt < 5 then return nil end
+  O.attackScanAt = now
   for slot = 1, 120 do
     if Call("IsAttackAction", slot) then
       O.attackSlot = slot

@@ -405,7 +405,11 @@ function Fake:InstallApi()
   end
   if st().groupMembers then
     env.GetNumPartyMembers, env.GetNumRaidMembers = nil, nil
-    function env.GetNumGroupMembers() return st().party and #st().party or 0 end
+    function env.GetNumGroupMembers()
+      if st().raid then return #st().raid end
+      return st().party and #st().party + 1 or 0
+    end
+    function env.IsInRaid() return st().raid ~= nil end
   end
 
   -- Functions a state may take away, or make fail, to play a client that lacks them.

@@ -176,6 +176,19 @@ Test("a newer client's group count", function()
   if not report then return end
   H.AllValid(report, rc)
   H.Eq({ H.Record(report, 1).InGroup, H.Record(report, 12).Position }, { "1", "1" }, "the party member read")
+  -- In a raid, the raid's members by their raid index.
+  local raid = { { name = "A", level = 1 }, { name = "B", level = 2 }, { name = "C", level = 3 } }
+  g = H.Session(Base({ groupMembers = true, raid = raid }), H.Folder("groupcount-raid"))
+  for _ = 1, 8 do H.Step(g) end
+  report, rc = H.Inspect(g)
+  if not report then return end
+  local seen = {}
+  for _, img in ipairs(report.Images) do
+    local r = img.Lines[12].Record
+    if r and r.Position then seen[tonumber(r.Position)] = tonumber(r.Level) end
+  end
+  H.Eq({ seen[1], seen[2], seen[3], seen[4] }, { 1, 2, 3, nil }, "raid members 1 to 3 at their raid index")
+  H.NoAddonErrors(g)
 end)
 
 Test("full bag", function()
