@@ -226,8 +226,9 @@ function O.Build(step)
   return lines
 end
 
--- What lies under the cursor, while "/ov ils" asks for it: the last point where the cursor was
--- over a corpse to loot or skin (a dead creature nobody else has tapped), a mailbox, an innkeeper.
+-- What lies under the cursor, while "/ov ils" asks for it: a corpse to loot or skin (a dead
+-- creature nobody else has tapped), a mailbox, an innkeeper. For a corpse, the middle of the last
+-- stretch the cursor travelled over it, which lies further inside it than either end.
 O.MAILBOX = "Boîte aux lettres"
 O.INNKEEPER = "<Aubergiste>"
 
@@ -259,12 +260,19 @@ function O.WatchCursor()
   local st = O.state
   if O.Now() >= st.lootUntil then return end
   local pt
-  if Call("UnitExists", "mouseover") then
-    if Call("UnitIsDead", "mouseover") and not Call("UnitIsPlayer", "mouseover") and
-        (not Call("UnitIsTapped", "mouseover") or Call("UnitIsTappedByPlayer", "mouseover")) then
-      pt = CursorPoint()
-      if pt then st.loot = pt end
-    elseif TooltipHas(O.INNKEEPER) then
+  local corpse = Call("UnitExists", "mouseover") and Call("UnitIsDead", "mouseover") and
+      not Call("UnitIsPlayer", "mouseover") and
+      (not Call("UnitIsTapped", "mouseover") or Call("UnitIsTappedByPlayer", "mouseover"))
+  if not corpse then st.lootFirst = nil end
+  if corpse then
+    pt = CursorPoint()
+    if pt then
+      local first = st.lootFirst or pt
+      st.lootFirst = first
+      st.loot = { O.RoundHalfEven((first[1] + pt[1]) / 2), O.RoundHalfEven((first[2] + pt[2]) / 2) }
+    end
+  elseif Call("UnitExists", "mouseover") then
+    if TooltipHas(O.INNKEEPER) then
       pt = CursorPoint()
       if pt then st.innkeeper = pt end
     end
@@ -389,7 +397,7 @@ function O.Command(msg)
   if cmd == "ils" then
     local st = O.state
     st.lootUntil = O.Now() + O.LOOT_REPORT_TIME
-    st.loot, st.mailbox, st.innkeeper = { 0, 0 }, { 0, 0 }, { 0, 0 }
+    st.loot, st.mailbox, st.innkeeper, st.lootFirst = { 0, 0 }, { 0, 0 }, { 0, 0 }, nil
     O.dirty = true
   elseif cmd == "compte" then
     local n = tonumber(words[2] or "")

@@ -379,6 +379,14 @@ Test("/ov ils reports the lootable corpse under the cursor", function()
   g:Update(1 / 30)
   g.state.cursor, g.state.mouseover = { 700, 650 }, nil
   H.Eq(Loot(), { 512, 300 }, "the corpse's point, kept after the cursor moved on")
+  g.state.cursor, g.state.mouseover = { 400, 300 }, corpse
+  for x = 405, 440, 5 do
+    g:Update(1 / 30)
+    g.state.cursor = { x, 310 }
+  end
+  g:Update(1 / 30)
+  g.state.mouseover = nil
+  H.Eq(Loot(), { 420, 305 }, "the middle of the stretch the cursor travelled over the corpse")
   g.state.cursor, g.state.mouseover = { 0, 768 }, corpse
   H.Eq(Loot(), { 1, 767 }, "a point on the window's edge stays inside (a zero coordinate would mean none)")
   g.state.cursor, g.state.mouseover = { 200, 200 }, { name = "Loup", dead = true, tapped = true }
