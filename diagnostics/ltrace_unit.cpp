@@ -39,6 +39,7 @@ std::string TMessenger::BuildLine(const std::vector<TTraceValue>& values) {
 void TMessenger::MessLine(const std::string& line) {
   if (!Trace_Form) return;
   Trace_Form->Trace_Memo().AddLine(line);
+  if (!EchoToStdout) return;
   // With no console the write simply fails; nothing depends on it.
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);

@@ -37,6 +37,9 @@ class TTrace_Form;
 
 class TMessenger {
  public:
+  // Each line is also written to standard output; tools whose output is their result turn it off.
+  bool EchoToStdout = true;
+
   // Joins the values: the first as it is, each later non-empty one after a single space.
   static std::string BuildLine(const std::vector<TTraceValue>& values);
 

@@ -55,11 +55,13 @@ void TPracticeIni::LoadFromText(const std::string& text) {
   std::istringstream in(text);
   std::string raw;
   TSection* current = nullptr;
+  int32_t number = 0;
   while (std::getline(in, raw)) {
+    ++number;
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
-      FSections.push_back(TSection{Trim(line.substr(1, line.size() - 2)), {}});
+      FSections.push_back(TSection{Trim(line.substr(1, line.size() - 2)), {}, number, {}});
       current = &FSections.back();
       continue;
     }
@@ -68,9 +70,12 @@ void TPracticeIni::LoadFromText(const std::string& text) {
     const std::string key = Trim(line.substr(0, eq));
     const std::string value = Trim(line.substr(eq + 1));
     bool replaced = false;
-    for (auto& kv : current->Keys)
-      if (kv.first == key) kv.second = value, replaced = true;
-    if (!replaced && !key.empty()) current->Keys.emplace_back(key, value);
+    for (size_t k = 0; k < current->Keys.size(); ++k)
+      if (current->Keys[k].first == key) current->Keys[k].second = value, current->KeyLines[k] = number, replaced = true;
+    if (!replaced && !key.empty()) {
+      current->Keys.emplace_back(key, value);
+      current->KeyLines.push_back(number);
+    }
   }
 }
 
@@ -78,6 +83,15 @@ const TPracticeIni::TSection* TPracticeIni::Find(const std::string& section) con
   for (const TSection& s : FSections)
     if (s.Name == section) return &s;
   return nullptr;
+}
+
+int32_t TPracticeIni::LineOf(const std::string& section, const std::string& key) const {
+  const TSection* s = Find(section);
+  if (!s) return 0;
+  if (key.empty()) return s->Line;
+  for (size_t k = 0; k < s->Keys.size(); ++k)
+    if (s->Keys[k].first == key) return s->KeyLines[k];
+  return 0;
 }
 
 bool TPracticeIni::HasSection(const std::string& section) const { return Find(section) != nullptr; }

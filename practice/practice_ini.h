@@ -14,6 +14,8 @@ class TPracticeIni {
   struct TSection {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> Keys;  // file order
+    int32_t Line = 0;                                       // of the "[name]" line, from 1
+    std::vector<int32_t> KeyLines;                          // the line of each key's last value
   };
 
   // Reads a file; false (and reported) when it cannot be read.
@@ -29,6 +31,8 @@ class TPracticeIni {
   int64_t GetInt(const std::string& section, const std::string& key, int64_t def = 0) const;
   double GetReal(const std::string& section, const std::string& key, double def = 0) const;
   const std::vector<TSection>& Sections() const { return FSections; }
+  // The line (from 1) of a key, or of the section when key is empty; 0 when missing.
+  int32_t LineOf(const std::string& section, const std::string& key = "") const;
   // The values of key1, key2, ... in order, stopping at the first missing number.
   std::vector<std::string> NumberedValues(const std::string& section, const std::string& prefix) const;
 

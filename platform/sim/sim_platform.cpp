@@ -372,6 +372,9 @@ std::vector<std::string> SimPlatform::FindFiles(const std::string& folder, const
   return plat::FindFilesRecursive(folder, fileName);
 }
 
-std::unique_ptr<plat::IUdpSocket> SimPlatform::CreateUdpSocket() { return std::make_unique<SimUdpSocket>(*this); }
+std::unique_ptr<plat::IUdpSocket> SimPlatform::CreateUdpSocket() {
+  if (FDatagramSink) return std::make_unique<SimSinkSocket>(FDatagramsSunk);
+  return std::make_unique<SimUdpSocket>(*this);
+}
 
 }  // namespace sim

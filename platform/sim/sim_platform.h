@@ -146,6 +146,9 @@ class SimPlatform final : public plat::IPlatform,
   void SetScreenSize(int32_t width, int32_t height);
   void SetDesktopColor(TColor c) { FDesktopColor = c; }
   void SetBitsPerPixel(int32_t bits) { FBitsPerPixel = bits; }
+  // Sockets created from now on send nowhere and count what they were given.
+  void SetDatagramSink(bool on) { FDatagramSink = on; }
+  uint64_t DatagramsSunk() const { return FDatagramsSunk; }
   // Virtual time a screen copy takes: 0 by default, so that timing tests of the channel's reader
   // stay exact; 16 (one display frame) wherever something samples the screen back to back.
   void SetScreenCopyMs(uint32_t ms) { FScreenCopyMs = ms; }
@@ -239,6 +242,8 @@ class SimPlatform final : public plat::IPlatform,
   WindowHandle FFocus = 0;
   TPoint FScreenSize{1600, 1200};
   int32_t FBitsPerPixel = 32;
+  bool FDatagramSink = false;
+  uint64_t FDatagramsSunk = 0;
   TColor FDesktopColor = plat::RGBColor(0, 64, 128);
   TBitmap FScreenOverlay;  // lines drawn on the screen; kTransparent where nothing was drawn
   std::vector<DrawnLine> FDrawnLines;

@@ -33,4 +33,22 @@ class SimUdpSocket final : public plat::IUdpSocket {
   std::function<void()> FOnCanSend;
 };
 
+// A socket that takes every datagram and sends it nowhere: whole runs that must not talk to this
+// machine's network, where only the number of datagrams matters.
+class SimSinkSocket final : public plat::IUdpSocket {
+ public:
+  explicit SimSinkSocket(uint64_t& counter) : FCounter(counter) {}
+  bool Connect(const std::string&, uint16_t) override { return true; }
+  bool IsConnected() const override { return true; }
+  int64_t Send(const std::string& datagram) override {
+    ++FCounter;
+    return static_cast<int64_t>(datagram.size());
+  }
+  void SetOnReceive(std::function<void(const std::string&)>) override {}
+  void SetOnCanSend(std::function<void()>) override {}
+
+ private:
+  uint64_t& FCounter;
+};
+
 }  // namespace sim

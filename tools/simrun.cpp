@@ -1,0 +1,439 @@
+#include "tools/simrun.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "app/settings_unit.h"
+#include "app/tarnix_unit.h"
+#include "creatures/creatures_unit.h"
+#include "diagnostics/lcommunicator_unit.h"
+#include "diagnostics/ldebug_unit.h"
+#include "diagnostics/ltrace_unit.h"
+#include "input/keyboardandmousemanager_unit.h"
+#include "platform/sim/sim_platform.h"
+#include "practice/practice_ini.h"
+#include "practice/practice_layout.h"
+#include "practice/practice_scenario.h"
+#include "practice/practice_scenario_check.h"
+#include "practice/practice_sim.h"
+#include "tools/report_writer.h"
+
+namespace simrun {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: tarnix-sim [--scenario FILE] [--data DIR] [--characters 1,2,...] [--task N=farm|fish|move|assist|clicker ...]\n"
+    "                  [--leader N] [--hours H | --minutes M] [--seed S] [--json] [--trace FILE] [--events FILE]\n";
+
+const std::map<std::string, TTypeTachePermanente> kTasks{{"farm", tpFarmer},
+                                                          {"fish", tpPecher},
+                                                          {"move", tpDeplacement},
+                                                          {"assist", tpAssisterJoueur},
+                                                          {"clicker", tpClicker}};
+
+bool ParseWhole(const std::string& s, int64_t& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0';
+}
+
+bool ParsePositive(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out) && out > 0;
+}
+
+bool ParseCharacterList(const std::string& s, std::vector<int32_t>& out) {
+  std::stringstream in(s);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    int64_t n = 0;
+    if (!ParseWhole(item, n) || n < 1 || n > 4) return false;
+    out.push_back(static_cast<int32_t>(n));
+  }
+  return !out.empty();
+}
+
+// One option; false with a message. i moves past the option's value.
+bool ParseOne(const std::vector<std::string>& a, size_t& i, TSimOptions& o, std::string& error) {
+  const std::string& opt = a[i];
+  auto value = [&](std::string& v) {
+    if (i + 1 >= a.size()) return error = opt + " needs a value", false;
+    v = a[++i];
+    return true;
+  };
+  static const std::set<std::string> kWithValue{"--scenario", "--data",   "--trace",   "--events", "--characters",
+                                                "--task",     "--leader", "--hours",   "--minutes", "--seed"};
+  std::string v;
+  if (opt == "--json") return o.Json = true, true;
+  if (!kWithValue.count(opt)) return error = "unknown option " + opt, false;
+  if (!value(v)) return false;
+  int64_t n = 0;
+  double d = 0;
+  if (opt == "--scenario") o.Scenario = v;
+  else if (opt == "--data") o.Data = v;
+  else if (opt == "--trace") o.TraceFile = v;
+  else if (opt == "--events") o.EventsFile = v;
+  else if (opt == "--characters") {
+    o.Characters.clear();
+    if (!ParseCharacterList(v, o.Characters)) return error = "--characters takes numbers from 1 to 4: " + v, false;
+  } else if (opt == "--task") {
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos || !ParseWhole(v.substr(0, eq), n) || n < 1 || n > 4 || !kTasks.count(v.substr(eq + 1)))
+      return error = "--task takes N=farm|fish|move|assist|clicker with N from 1 to 4: " + v, false;
+    o.Tasks[static_cast<int32_t>(n)] = v.substr(eq + 1);
+  } else if (opt == "--leader") {
+    if (!ParseWhole(v, n) || n < 1 || n > 4) return error = "--leader takes a character from 1 to 4: " + v, false;
+    o.Leader = static_cast<int32_t>(n);
+  } else if (opt == "--hours" || opt == "--minutes") {
+    if (!ParsePositive(v, d) || d > 24 * 365) return error = opt + " takes a positive number: " + v, false;
+    o.DurationMs = static_cast<uint64_t>(std::llround(d * (opt == "--hours" ? 3600000.0 : 60000.0)));
+  } else if (opt == "--seed") {
+    if (!ParseWhole(v, n) || n < 0) return error = "--seed takes a whole number: " + v, false;
+    o.Seed = static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+std::string TaskName(TTypeTachePermanente t) {
+  for (const auto& [name, task] : kTasks)
+    if (task == t) return name;
+  return "?";
+}
+
+// How a character spends each virtual second, read from the world itself.
+struct TTracker {
+  double LastX = 0, LastY = 0;
+  bool Started = false;
+};
+
+void Sample(practice::TPracticeWorld& w, int32_t index, TTracker& t, TCharacterFigures& f, double seconds) {
+  practice::TCharacter& c = *w.Character(index);
+  const practice::TUnit& me = w.CharUnit(c);
+  const double moved = t.Started ? std::hypot(me.X - t.LastX, me.Y - t.LastY) : 0;
+  t.LastX = me.X, t.LastY = me.Y, t.Started = true;
+  f.Distance += moved;
+  const double minutes = seconds / 60.0;
+  if (me.Dead || c.Ghost) f.MinutesDead += minutes;
+  if (me.Dead && !c.Ghost) return;
+  const bool keys = c.Forward || c.Backward;
+  if (c.LastCombatAt != 0 && w.Now() - c.LastCombatAt < 2000) f.MinutesFighting += minutes;
+  else if (c.Sitting) f.MinutesResting += minutes;
+  if (keys && moved > 0) f.MinutesWalking += minutes;
+  if (keys && moved == 0) f.MinutesStuck += minutes;
+}
+
+// The world invariants a run must keep; the first one broken, or "".
+std::string BrokenInvariant(practice::TPracticeWorld& w, const std::vector<int32_t>& chars) {
+  for (int32_t i : chars) {
+    practice::TCharacter& c = *w.Character(i);
+    const practice::TUnit& me = w.CharUnit(c);
+    if (me.Health < 0) return "character " + std::to_string(i) + " has negative health";
+    if (c.Money < 0) return "character " + std::to_string(i) + " has negative money";
+    for (const auto& [at, slot] : c.Bags)
+      if (slot.Count < 0) return "character " + std::to_string(i) + " holds a negative count of " + slot.Item;
+  }
+  return "";
+}
+
+int64_t PeakMemoryKb() {
+  rusage u{};
+  return getrusage(RUSAGE_SELF, &u) == 0 ? static_cast<int64_t>(u.ru_maxrss) : 0;
+}
+
+// Every window's key messages must come from the character that owns it: a key sent to a window
+// by another character's sequence shows as a key the owner's world never asked for. The practice
+// window logs keys per character, so a key logged for a character not chosen for the run is one.
+std::string ForeignInput(practice::TPracticeWorld& w, const std::set<int32_t>& chosen) {
+  for (const practice::TPracticeEvent& e : w.Log().Events())
+    if ((e.Kind == "key" || e.Kind == "click" || e.Kind == "chat") && e.Character != 0 && !chosen.count(e.Character))
+      return "a " + e.Kind + " reached character " + std::to_string(e.Character) + ", which is not played";
+  return "";
+}
+
+class TWorkDir {
+ public:
+  explicit TWorkDir(const fs::path& data) : FPrevious(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "tarnix-sim-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    FDir = pattern;
+    std::error_code ec;
+    fs::copy(data, FDir / "Data", fs::copy_options::recursive, ec);
+    if (!ec) fs::current_path(FDir, ec);
+    FOk = !ec;
+  }
+  ~TWorkDir() {
+    std::error_code ec;
+    fs::current_path(FPrevious, ec);
+    if (!FDir.empty()) fs::remove_all(FDir, ec);
+  }
+  bool Ok() const { return FOk; }
+
+ private:
+  fs::path FPrevious, FDir;
+  bool FOk = false;
+};
+
+struct TPrepared {
+  fs::path Data, Scenario;
+  practice::TPracticeIni Ini;
+  std::vector<int32_t> Characters;
+};
+
+// Checks the options against the files; the message names the file and line of a problem.
+bool Prepare(const TSimOptions& o, TPrepared& p, std::string& error) {
+  p.Data = fs::absolute(o.Data);
+  if (!fs::is_directory(p.Data)) return error = "data folder " + o.Data + " does not exist", false;
+  p.Scenario = o.Scenario.empty() ? p.Data / "Practice" / "Durotar.ini" : fs::absolute(o.Scenario);
+  std::ifstream probe(p.Scenario, std::ios::binary);
+  if (!probe) return error = "cannot read scenario " + p.Scenario.string(), false;
+  std::ostringstream text;
+  text << probe.rdbuf();
+  p.Ini.LoadFromText(text.str());
+  const auto problems = practice::CheckScenario(p.Ini);
+  if (!problems.empty()) {
+    for (const auto& pr : problems)
+      error += (error.empty() ? "" : "\ntarnix-sim: ") + p.Scenario.string() + ":" + std::to_string(pr.Line) + ": " + pr.Text;
+    return false;
+  }
+  int32_t count = 0;
+  while (p.Ini.HasSection("Personnage-" + std::to_string(count + 1))) ++count;
+  p.Characters = o.Characters;
+  if (p.Characters.empty())
+    for (int32_t i = 1; i <= std::min(count, 4); ++i) p.Characters.push_back(i);
+  std::set<int32_t> seen;
+  for (int32_t i : p.Characters) {
+    if (i > count) return error = "character " + std::to_string(i) + " is not in " + p.Scenario.string(), false;
+    if (!seen.insert(i).second) return error = "character " + std::to_string(i) + " is given twice", false;
+  }
+  for (const auto& [i, task] : o.Tasks)
+    if (!seen.count(i)) return error = "--task " + std::to_string(i) + "=" + task + ": character " + std::to_string(i) + " is not played", false;
+  if (o.Leader != 0 && !seen.count(o.Leader))
+    return error = "--leader " + std::to_string(o.Leader) + ": that character is not played", false;
+  return true;
+}
+
+// The root object that plays a character, found through its window.
+TCreatureManager* ManagerOf(practice::TPracticeSimDesktop& desktop, int32_t character) {
+  for (const auto& w : std::as_const(desktop).Windows()) {
+    if (w->Client().CharacterIndex() != character) continue;
+    for (int32_t i = 1; i <= HandleWowActifsNb; ++i)
+      if (CM[static_cast<size_t>(i)] && CM[static_cast<size_t>(i)]->WowHandle == w->Handle())
+        return CM[static_cast<size_t>(i)].get();
+  }
+  return nullptr;
+}
+
+int64_t CountLines(const std::vector<std::string>& lines, const std::string& header) {
+  return std::count(lines.begin(), lines.end(), header);
+}
+
+// The run itself, in the work folder; fills f. false when an invariant broke.
+void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
+  sim::SimPlatform sim(o.Seed);
+  plat::PlatformGuard simGuard(sim);
+  sim.SetDatagramSink(true);
+  sim.SetScreenSize(2560, 1600);
+  practice::TPracticeWorld world;
+  practice::LoadScenario(p.Ini, world);
+  practice::TPracticeSimDesktop desktop(sim);
+  plat::PlatformGuard guard(desktop);
+  const bool echo = M.EchoToStdout;
+  M.EchoToStdout = false;
+  TTrace_Form trace;
+  const auto layout = practice::PlanPracticeWindows({2560, 1600}, static_cast<int32_t>(p.Characters.size()), {8, 27});
+  for (size_t k = 0; k < p.Characters.size() && k < layout.Clients.size(); ++k)
+    desktop.AddWindow(world, p.Characters[k], layout.Clients[k]);
+  auto form = std::make_unique<TTarnix_Form>(LoadSettings());
+  sim.RunFor(2000);  // the root objects exist and have read their characters
+  std::string leaderName;
+  if (o.Leader != 0) leaderName = world.CharUnit(*world.Character(o.Leader)).Name;
+  for (int32_t i : p.Characters) {
+    TCreatureManager* cm = ManagerOf(desktop, i);
+    if (!cm) continue;
+    const auto it = o.Tasks.find(i);
+    const TTypeTachePermanente task = it == o.Tasks.end() ? tpFarmer : kTasks.at(it->second);
+    cm->Player->TachePermanente->SetTachePermanente(task);
+    if (task == tpAssisterJoueur) cm->Player->ModeBotChef = leaderName;
+  }
+  sim.InjectHotKey(plat::VK_F1_);  // the bots on, as the user's F1 would
+  const auto wallStart = std::chrono::steady_clock::now();
+  const uint64_t start = sim.Now();
+  std::vector<TTracker> trackers(p.Characters.size());
+  std::vector<TCharacterFigures> live(p.Characters.size());
+  const std::set<int32_t> chosen(p.Characters.begin(), p.Characters.end());
+  while (sim.Now() - start < o.DurationMs && f.Broken.empty()) {
+    const uint64_t step = std::min<uint64_t>(1000, o.DurationMs - (sim.Now() - start));
+    sim.RunFor(step);
+    for (size_t k = 0; k < p.Characters.size(); ++k)
+      Sample(world, p.Characters[k], trackers[k], live[k], static_cast<double>(step) / 1000.0);
+    f.Broken = BrokenInvariant(world, p.Characters);
+  }
+  if (f.Broken.empty()) f.Broken = ForeignInput(world, chosen);
+  f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  f.VirtualSeconds = static_cast<double>(sim.Now() - start) / 1000.0;
+  const std::string events = world.Log().ToText();
+  for (size_t k = 0; k < p.Characters.size(); ++k) {
+    TCharacterFigures c = live[k];
+    const int32_t i = p.Characters[k];
+    c.Index = i;
+    c.Name = world.CharUnit(*world.Character(i)).Name;
+    c.Classe = world.Character(i)->Classe;
+    const TCreatureManager* cm = ManagerOf(desktop, i);
+    c.Task = cm ? TaskName(cm->Player->TachePermanente->GetTache()) : "none";
+    CountEvents(events, c);
+    f.Characters.push_back(c);
+  }
+  const std::vector<std::string> lines = trace.Trace_Memo().Lines();
+  f.TraceErrors = CountLines(lines, "----------ERROR----------");
+  f.TraceWarnings = CountLines(lines, "---Warning---");
+  f.DatagramsSent = static_cast<int64_t>(sim.DatagramsSunk());
+  if (DM && DM->DebugClient_Comm()) f.DatagramsQueued = static_cast<int64_t>(DM->DebugClient_Comm()->SendBuffer().size());
+  f.PeakMemoryKb = PeakMemoryKb();
+  if (!o.TraceFile.empty()) {
+    std::ofstream out(o.TraceFile, std::ios::binary);
+    for (const std::string& l : lines) out << l << "\n";
+  }
+  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << events;
+  form.reset();
+  M.EchoToStdout = echo;
+}
+
+}  // namespace
+
+bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& o, std::string& error) {
+  bool timeGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--hours" || args[i] == "--minutes") {
+      if (timeGiven) return error = "give --hours or --minutes, once", false;
+      timeGiven = true;
+    }
+    if (!ParseOne(args, i, o, error)) return false;
+  }
+  return true;
+}
+
+void CountEvents(const std::string& eventLog, TCharacterFigures& f) {
+  std::istringstream in(eventLog);
+  std::string line;
+  const std::string who = std::to_string(f.Index);
+  while (std::getline(in, line)) {
+    // "time character kind text": the kind may hold a space ("cast failed", "not understood").
+    std::istringstream fields(line);
+    std::string time, character;
+    fields >> time >> character;
+    if (character != who) continue;
+    std::string rest;
+    std::getline(fields, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    auto is = [&](const std::string& kind) { return rest.rfind(kind + " ", 0) == 0 || rest == kind; };
+    auto text = [&](const std::string& kind) { return rest.size() > kind.size() ? rest.substr(kind.size() + 1) : ""; };
+    if (is("kill")) ++f.Kills;
+    else if (is("xp")) f.Experience += std::atoll(text("xp").c_str());
+    else if (is("level")) ++f.Levels;
+    else if (is("death")) ++f.Deaths;
+    else if (is("loot")) text("loot") == "refused" ? ++f.LootRefused : (text("loot").rfind("right click", 0) == 0 ? 0 : ++f.Looted);
+    else if (is("skin")) ++f.Skinned;
+    else if (is("fish")) {
+      const std::string t = text("fish");
+      if (t.rfind("caught", 0) == 0) ++f.FishCaught;
+      else if (t == "missed") ++f.FishMissed;
+      else if (t == "cast") ++f.FishCasts;
+    } else if (is("cast failed")) ++f.CastsFailed;
+    else if (is("cast")) ++f.Casts;
+    else if (is("chat")) ++f.ChatCommands;
+    else if (is("not understood")) ++f.NotUnderstood;
+    else if (is("use")) {
+      const std::string t = text("use");
+      if (t.rfind("nothing at", 0) != 0 && t != "refused in combat") ++f.ItemsUsed;
+    }
+  }
+}
+
+void Report(TReportWriter& w, const TSimFigures& f) {
+  w.Begin("", false);
+  w.Begin("Characters", true);
+  for (const TCharacterFigures& c : f.Characters) {
+    w.Begin("", false);
+    w.Number("Index", c.Index);
+    w.Text("Name", c.Name);
+    w.Text("Classe", c.Classe);
+    w.Text("Task", c.Task);
+    const std::pair<const char*, int64_t> counts[] = {
+        {"Kills", c.Kills},         {"Experience", c.Experience},   {"Levels", c.Levels},
+        {"Deaths", c.Deaths},       {"Looted", c.Looted},           {"Skinned", c.Skinned},
+        {"LootRefused", c.LootRefused}, {"FishCaught", c.FishCaught}, {"FishMissed", c.FishMissed},
+        {"FishCasts", c.FishCasts}, {"Casts", c.Casts},             {"CastsFailed", c.CastsFailed},
+        {"ChatCommands", c.ChatCommands}, {"NotUnderstood", c.NotUnderstood}, {"ItemsUsed", c.ItemsUsed}};
+    for (const auto& [name, v] : counts) w.Number(name, v);
+    const std::pair<const char*, double> minutes[] = {{"MinutesDead", c.MinutesDead},
+                                                      {"MinutesResting", c.MinutesResting},
+                                                      {"MinutesFighting", c.MinutesFighting},
+                                                      {"MinutesWalking", c.MinutesWalking},
+                                                      {"MinutesStuck", c.MinutesStuck},
+                                                      {"Distance", c.Distance}};
+    for (const auto& [name, v] : minutes) w.Decimal(name, v);
+    w.End();
+  }
+  w.End();
+  w.Decimal("VirtualSeconds", f.VirtualSeconds);
+  w.Decimal("WallSeconds", f.WallSeconds);
+  w.Decimal("SpeedRatio", f.WallSeconds > 0 ? f.VirtualSeconds / f.WallSeconds : 0.0);
+  w.Number("PeakMemoryKb", f.PeakMemoryKb);
+  w.Number("TraceErrors", f.TraceErrors);
+  w.Number("TraceWarnings", f.TraceWarnings);
+  w.Number("DatagramsSent", f.DatagramsSent);
+  w.Number("DatagramsQueued", f.DatagramsQueued);
+  w.Text("Broken", f.Broken);
+  w.End();
+  w.Finish();
+}
+
+int SimMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TSimOptions o;
+  std::string error;
+  if (!ParseSimOptions(args, o, error)) {
+    err << "tarnix-sim: " << error << "\n" << kUsage;
+    return 2;
+  }
+  TPrepared p;
+  if (!Prepare(o, p, error)) {
+    err << "tarnix-sim: " << error << "\n";
+    return 2;
+  }
+  // Files named on the command line are the caller's: absolute before the run moves to its folder.
+  if (!o.TraceFile.empty()) o.TraceFile = fs::absolute(o.TraceFile).string();
+  if (!o.EventsFile.empty()) o.EventsFile = fs::absolute(o.EventsFile).string();
+  TWorkDir work(p.Data);
+  if (!work.Ok()) {
+    err << "tarnix-sim: cannot copy the data folder " << p.Data.string() << " to a work folder\n";
+    return 2;
+  }
+  TSimFigures f;
+  Run(o, p, f);
+  Report(*(o.Json ? MakeJsonWriter(out) : MakeTextWriter(out)), f);
+  if (!f.Broken.empty()) {
+    err << "tarnix-sim: the run ended early: " << f.Broken << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace simrun
