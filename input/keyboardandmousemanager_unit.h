@@ -117,4 +117,7 @@ class TKeyboardAndMouseManager {
   void RafraichirCanal();
   TCreatureManager* FParentCreatureManager;
   bool FFenetrePerdueSignalee = false;
+  // Whether the pass under way is the skinning one, as it was when the pass began (the click
+  // clears the flag the pass was for, so the moment after it cannot tell any more).
+  bool FPasseDepecage = false;
 };

@@ -100,6 +100,7 @@ void TKeyboardAndMouseManager::OnLootTimer() {
   const bool SecondLoot = !player.IlFautLooter && player.IlFautDepecer;
   if (!LootPhase.empty() && FenetreWowIndisponible()) return LootFin();
   if (LootPhase == "AttendreCorpsTombeInit") {
+    FPasseDepecage = SecondLoot;
     LootWaitUntilTick = SecondLoot ? Now() : Now() + 500;
     LootPhase = "AttendreCorpsTombe";
   } else if (LootPhase == "AttendreCorpsTombe") {
@@ -116,7 +117,8 @@ void TKeyboardAndMouseManager::OnLootTimer() {
   } else if (LootPhase == "CliqueLoot") {
     LootClick();
   } else if (LootPhase == "AttendreLootCorpsInit") {
-    LootWaitUntilTick = SecondLoot ? Now() + 2500 : Now() + 1200;
+    // Skinning is a cast of its own: its pass waits longer after the click than a loot does.
+    LootWaitUntilTick = FPasseDepecage ? Now() + 2500 : Now() + 1200;
     LootPhase = "AttendreLootCorps";
   } else if (LootPhase == "AttendreLootCorps") {
     if (Now() >= LootWaitUntilTick) LootPhase = "FinLoot";

@@ -16,7 +16,9 @@
 namespace practice {
 
 constexpr double kMapUnitsPerOrvane = 15.0;  // scale of the scene: the character at the centre, heading up
-constexpr double kCorpseHalfWidth = 25.0, kCorpseHalfHeight = 20.0;
+// A body at a few steps covers a good part of the screen: at melee range its cursor area reaches
+// the first ring of the loot sweep whatever the window's frame shifts.
+constexpr double kCorpseHalfWidth = 40.0, kCorpseHalfHeight = 30.0;
 constexpr double kBobberHalfSize = 20.0;
 constexpr double kReleaseX = 520, kReleaseY = 180, kAcceptX = 513, kAcceptY = 180;
 // Feeding the pet by hand: a click on the food in the open bags takes it onto the cursor, a click on

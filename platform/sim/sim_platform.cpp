@@ -181,13 +181,19 @@ void SimPlatform::ResizeClient(WindowHandle w, int32_t width, int32_t height) {
 
 void SimPlatform::Repainted(WindowHandle w) {
   const SimWindow* win = Window(w);
-  if (!win) return;
-  FScreenOverlay.FillRect(win->WindowRect, kTransparent);
+  if (!win || FOverlayDirty.Width() <= 0 || FOverlayDirty.Height() <= 0) return;
+  const TRect& r = win->WindowRect;
+  const TRect both{std::max(r.Left, FOverlayDirty.Left), std::max(r.Top, FOverlayDirty.Top),
+                   std::min(r.Right, FOverlayDirty.Right), std::min(r.Bottom, FOverlayDirty.Bottom)};
+  if (both.Width() <= 0 || both.Height() <= 0) return;
+  FScreenOverlay.FillRect(both, kTransparent);
+  if (both == FOverlayDirty) FOverlayDirty = TRect{};
 }
 
 void SimPlatform::SetScreenSize(int32_t width, int32_t height) {
   FScreenSize = TPoint{width, height};
   FScreenOverlay.SetSize(width, height, kTransparent);
+  FOverlayDirty = TRect{};
 }
 
 void SimPlatform::EnumWindows(const std::function<bool(WindowHandle)>& cb) {
@@ -356,6 +362,13 @@ void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor c
   FDrawnLines.push_back(DrawnLine{target, from, to, color, penWidth});
   if (target == 0) {
     FScreenOverlay.DrawLine(from, to, color, penWidth);
+    const int32_t m = std::max(1, penWidth);
+    const TRect line{std::min(from.X, to.X) - m, std::min(from.Y, to.Y) - m, std::max(from.X, to.X) + m + 1,
+                     std::max(from.Y, to.Y) + m + 1};
+    FOverlayDirty = FOverlayDirty.Width() <= 0 ? line
+                                               : TRect{std::min(FOverlayDirty.Left, line.Left), std::min(FOverlayDirty.Top, line.Top),
+                                                       std::max(FOverlayDirty.Right, line.Right),
+                                                       std::max(FOverlayDirty.Bottom, line.Bottom)};
   } else if (SimWindow* win = Window(target)) {
     win->Client.DrawLine(from, to, color, penWidth);
   }

@@ -246,6 +246,7 @@ class SimPlatform final : public plat::IPlatform,
   uint64_t FDatagramsSunk = 0;
   TColor FDesktopColor = plat::RGBColor(0, 64, 128);
   TBitmap FScreenOverlay;  // lines drawn on the screen; kTransparent where nothing was drawn
+  TRect FOverlayDirty;     // bounds of what the overlay holds (empty: nothing)
   std::vector<DrawnLine> FDrawnLines;
   uint32_t FScreenCopyMs = 0;
   std::vector<std::pair<uint64_t, std::function<void()>>> FScheduled;

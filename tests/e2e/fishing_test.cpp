@@ -1,0 +1,152 @@
+// Unattended fishing in virtual time: Tarnix's main window against practice game windows whose
+// characters stand at the scenario's fishing spot. The program sees the bobber only through the
+// cursor's shape and the screen's pixels, and the practice world's log says what came of each cast.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include "app/tarnix_unit.h"
+#include "creatures/creatures_unit.h"
+#include "fishing/pechemanager_unit.h"
+#include "input/keyboardandmousemanager_unit.h"
+#include "practice/practice_scenario.h"
+#include "practice/practice_sim.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kFisher = 4;  // Morgash, at the fishing spot in the shipped scenario
+
+struct TFishingTally {
+  size_t Casts = 0, Bites = 0, Catches = 0, Misses = 0;
+};
+
+class FishingTest : public SimTest {
+ protected:
+  FishingTest() : desktop(Sim()), guard(desktop) {
+    fs::copy(fs::path(TARNIX_SOURCE_DIR) / "Data", "Data", fs::copy_options::recursive);
+    EXPECT_TRUE(practice::LoadScenarioFile("Data/Practice/Durotar.ini", world));
+  }
+  void TearDown() override { form.reset(); }
+  TFishingTally Tally(int32_t ch) const {
+    TFishingTally t;
+    for (const auto& e : world.Log().OfKind("fish", ch)) {
+      if (e.Text == "cast") ++t.Casts;
+      if (e.Text == "bite") ++t.Bites;
+      if (e.Text.rfind("caught ", 0) == 0) ++t.Catches;
+      if (e.Text == "missed") ++t.Misses;
+    }
+    return t;
+  }
+  // The root object of a practice window, once Tarnix has found it.
+  TCreatureManager* ManagerOf(plat::WindowHandle h) {
+    for (size_t i = 1; i < CM.size(); ++i)
+      if (CM[i] && CM[i]->WowHandle == h) return CM[i].get();
+    return nullptr;
+  }
+  // Task "Peche", then the bot switched on, through the main window's own controls.
+  void StartFishing(TCreatureManager& cm) {
+    for (int32_t i = 1; i <= 4; ++i)
+      if (CM[static_cast<size_t>(i)].get() == &cm) {
+        form->DisplayedCM = &cm;
+        form->ModePeche_Button->Click();
+        form->BotButton[static_cast<size_t>(i)]->Click();
+      }
+  }
+
+  practice::TPracticeWorld world;
+  practice::TPracticeSimDesktop desktop;
+  plat::PlatformGuard guard;
+  std::unique_ptr<TTarnix_Form> form;
+};
+
+TEST_F(FishingTest, OneVirtualHourOfUnattendedFishingEndsMostCastsWithAFish) {
+  const practice::TCharacter& fisher = *world.Character(kFisher);
+  const auto& fish = world.FishingSpots.at(0).Fish;
+  const int32_t fishBefore = world.CountItem(fisher, fish);
+  const plat::WindowHandle h = desktop.AddWindow(world, kFisher, plat::RectFromBounds(10, 40, 800, 600)).Handle();
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  TCreatureManager* cm = ManagerOf(h);
+  ASSERT_TRUE(cm);
+  StartFishing(*cm);
+  ASSERT_TRUE(cm->Player->BotActif());
+  ASSERT_EQ(cm->Player->TachePermanente->GetTache(), tpPecher);
+  ASSERT_TRUE(cm->PecheManager->PecheTimer->Enabled());
+
+  Sim().RunFor(3600 * 1000);
+
+  const TFishingTally t = Tally(kFisher);
+  const int32_t caught = world.CountItem(fisher, fish) - fishBefore;
+  std::printf("[ FISHING  ] one virtual hour: %zu casts, %zu bites, %zu fish caught, %zu missed\n", t.Casts, t.Bites,
+              t.Catches, t.Misses);
+  RecordProperty("casts", static_cast<int>(t.Casts));
+  RecordProperty("catches", static_cast<int>(t.Catches));
+  RecordProperty("misses", static_cast<int>(t.Misses));
+  // A cycle lasts about 25 s: well over a hundred casts in the hour.
+  EXPECT_GE(t.Casts, 100u);
+  EXPECT_EQ(static_cast<size_t>(caught), t.Catches);
+  EXPECT_GT(2 * t.Catches, t.Casts) << "most casts end with a fish";
+  // Every strike was a shift-right-click on the game window.
+  for (const sim::MouseEventRecord& m : Sim().MouseLog())
+    if (m.Flags == plat::MOUSE_RIGHTDOWN) {
+      EXPECT_EQ(m.Window, h);
+    }
+  for (const auto& e : world.Log().OfKind("fish", kFisher)) EXPECT_NE(e.Text, "right click without shift");
+  // No Shift left held at the end.
+  EXPECT_FALSE(world.Character(kFisher)->Shift);
+}
+
+TEST_F(FishingTest, TwoFishingWindowsDueTogetherNeverInterleaveOnTheMouse) {
+  Sim().SetScreenSize(2560, 1200);
+  // Both characters at the spot; the neutral point (256, 96) lies on neither window.
+  practice::TUnit& other = world.CharUnit(*world.Character(3));
+  other.X = world.FishingSpots[0].X + 500, other.Y = world.FishingSpots[0].Y;
+  const plat::WindowHandle a = desktop.AddWindow(world, kFisher, plat::RectFromBounds(300, 150, 560, 420)).Handle();
+  const plat::WindowHandle b = desktop.AddWindow(world, 3, plat::RectFromBounds(900, 150, 560, 420)).Handle();
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  TCreatureManager* ca = ManagerOf(a);
+  TCreatureManager* cb = ManagerOf(b);
+  ASSERT_TRUE(ca && cb);
+  // Both timers due at the same moment.
+  ca->Player->TachePermanente->SetTachePermanente(tpPecher);
+  cb->Player->TachePermanente->SetTachePermanente(tpPecher);
+  ca->Player->SetBotActif(true);
+  cb->Player->SetBotActif(true);
+  const size_t from = Sim().CursorMoves().size();
+  Sim().RunFor(10 * 60 * 1000);
+
+  // Split the cursor's path into runs over one window (the stops at the raw neutral point belong to
+  // nobody). A cycle moves the cursor over its own window only, so without interleaving each cast
+  // gives exactly one run; a cycle cut by the other window's moves would give more.
+  const plat::TRect ra = plat::Windows().GetWindowRect(a), rb = plat::Windows().GetWindowRect(b);
+  std::map<char, size_t> runs;
+  char last = 0;
+  for (size_t i = from; i < Sim().CursorMoves().size(); ++i) {
+    const plat::TPoint p = Sim().CursorMoves()[i].second;
+    const char who = ra.Contains(p) ? 'a' : rb.Contains(p) ? 'b' : 0;
+    ASSERT_TRUE(who || p == (plat::TPoint{256, 96})) << p.X << "," << p.Y;
+    if (who && who != last) ++runs[who];
+    if (who) last = who;
+  }
+  const auto casts = [&](int32_t ch) {
+    const auto chat = world.Log().OfKind("chat", ch);
+    return static_cast<size_t>(std::count_if(chat.begin(), chat.end(),
+                                             [](const auto& e) { return e.Text == "/orvaneutils peche"; }));
+  };
+  EXPECT_GE(casts(kFisher), 8u);
+  EXPECT_EQ(runs['a'], casts(kFisher));
+  EXPECT_EQ(runs['b'], casts(3));
+  const TFishingTally ta = Tally(kFisher), tb = Tally(3);
+  EXPECT_GE(ta.Catches, 3u);
+  EXPECT_GE(tb.Catches, 3u);
+  ca->Player->SetBotActif(false);
+  cb->Player->SetBotActif(false);
+}
+
+}  // namespace
