@@ -1,6 +1,7 @@
 #include "tools/simrun.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -153,6 +154,14 @@ std::string BrokenInvariant(practice::TPracticeWorld& w, const std::vector<int32
   return "";
 }
 
+// Resident memory now, from the kernel's view of this process.
+int64_t ResidentMemoryKb() {
+  std::ifstream in("/proc/self/statm");
+  int64_t size = 0, resident = 0;
+  if (!(in >> size >> resident)) return 0;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 int64_t PeakMemoryKb() {
   rusage u{};
   return getrusage(RUSAGE_SELF, &u) == 0 ? static_cast<int64_t>(u.ru_maxrss) : 0;
@@ -285,7 +294,9 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     for (size_t k = 0; k < p.Characters.size(); ++k)
       Sample(world, p.Characters[k], trackers[k], live[k], static_cast<double>(step) / 1000.0);
     f.Broken = BrokenInvariant(world, p.Characters);
+    if (f.MemoryAfterFirstHourKb == 0 && sim.Now() - start >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
   }
+  f.MemoryAtEndKb = ResidentMemoryKb();
   if (f.Broken.empty()) f.Broken = ForeignInput(world, chosen);
   f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   f.VirtualSeconds = static_cast<double>(sim.Now() - start) / 1000.0;
@@ -397,6 +408,8 @@ void Report(TReportWriter& w, const TSimFigures& f) {
   w.Decimal("WallSeconds", f.WallSeconds);
   w.Decimal("SpeedRatio", f.WallSeconds > 0 ? f.VirtualSeconds / f.WallSeconds : 0.0);
   w.Number("PeakMemoryKb", f.PeakMemoryKb);
+  w.Number("MemoryAfterFirstHourKb", f.MemoryAfterFirstHourKb);
+  w.Number("MemoryAtEndKb", f.MemoryAtEndKb);
   w.Number("TraceErrors", f.TraceErrors);
   w.Number("TraceWarnings", f.TraceWarnings);
   w.Number("DatagramsSent", f.DatagramsSent);

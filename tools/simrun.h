@@ -44,6 +44,8 @@ struct TSimFigures {
   std::vector<TCharacterFigures> Characters;
   double VirtualSeconds = 0, WallSeconds = 0;
   int64_t PeakMemoryKb = 0;
+  // Resident memory after the first virtual hour (0 for a shorter run) and at the end.
+  int64_t MemoryAfterFirstHourKb = 0, MemoryAtEndKb = 0;
   int64_t TraceErrors = 0, TraceWarnings = 0;
   int64_t DatagramsSent = 0, DatagramsQueued = 0;
   std::string Broken;  // the world invariant that broke, when one did

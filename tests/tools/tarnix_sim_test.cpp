@@ -166,7 +166,7 @@ TEST_F(TarnixSimTest, TheSameSeedReplaysTheSameRun) {
     ASSERT_EQ(r.Code, 0) << r.Err;
     logs.push_back(ReadAll(events));
     // Everything but the wall clock and the memory.
-    reports.push_back(std::regex_replace(r.Out, std::regex("\"(WallSeconds|SpeedRatio|PeakMemoryKb)\":[0-9.]+"), ""));
+    reports.push_back(std::regex_replace(r.Out, std::regex("\"(WallSeconds|SpeedRatio|PeakMemoryKb|MemoryAfterFirstHourKb|MemoryAtEndKb)\":[0-9.]+"), ""));
   }
   EXPECT_FALSE(logs[0].empty());
   EXPECT_EQ(logs[0], logs[1]);
