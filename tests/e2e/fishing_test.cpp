@@ -149,4 +149,24 @@ TEST_F(FishingTest, TwoFishingWindowsDueTogetherNeverInterleaveOnTheMouse) {
   cb->Player->SetBotActif(false);
 }
 
+TEST_F(FishingTest, WithACursorThatCannotBeReadEachCycleSaysOnceItFoundNothing) {
+  const plat::WindowHandle h = desktop.AddWindow(world, kFisher, plat::RectFromBounds(10, 40, 800, 600)).Handle();
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  TCreatureManager* cm = ManagerOf(h);
+  ASSERT_TRUE(cm);
+  Sim().SetCursorUnreadable(true);
+  StartFishing(*cm);
+  Sim().RunFor(5 * 60 * 1000);
+  cm->Player->SetBotActif(false);
+  const auto lines = TraceLines();
+  const auto count = [&](const std::string& text) { return std::count(lines.begin(), lines.end(), text); };
+  // A cycle is the cast, the 216 probes and the 1.5 s pause: about 10 s.
+  EXPECT_GE(count("Lancer de la ligne"), 25);
+  EXPECT_EQ(count("Bouchon non trouvé, réinitialisation du cycle"), count("Lancer de la ligne"));
+  EXPECT_EQ(count("Analyse du mouvement du bouchon"), 0);
+  EXPECT_TRUE(world.Log().OfKind("click", kFisher).empty());
+  EXPECT_EQ(Tally(kFisher).Catches, 0u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The loot sequence after a kill, in virtual time against a practice game window: the corpse is found
-// by the spiral sweep through the add-on's report, looted, then skinned in a second pass.
+// by the spiral sweep through the add-on's report, looted, then skinned in a second pass. And the
+// clicker, the other task that acts on the window by itself.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -164,6 +165,41 @@ TEST_F(LootTest, ASweepThatFindsNoCorpseGivesItUpAndAClosedWindowEndsTheSweepAtO
   EXPECT_LT(Sim().CursorMoves().size() - before, 40u);
   const auto lines = TraceLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Fenêtre du jeu fermée ou réduite : séquence interrompue"), 1);
+}
+
+TEST_F(LootTest, TheClickerPressesHAtEveryTickAndClicksOnlyWhenTicked) {
+  const plat::WindowHandle h = desktop.AddWindow(world, 1, plat::RectFromBounds(10, 40, 800, 600)).Handle();
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  TCreatureManager* cm = ManagerOf(h);
+  ASSERT_TRUE(cm);
+  form->DisplayedCM = cm;
+  const auto count = [&](const std::string& kind, const std::string& prefix, uint64_t from) {
+    size_t n = 0;
+    for (const auto& e : world.Log().OfKind(kind, 1))
+      if (e.Time >= from && e.Text.rfind(prefix, 0) == 0) ++n;
+    return n;
+  };
+  for (const bool withClick : {false, true}) {
+    form->ModeClickr_WithClick_CheckBox->SetChecked(withClick);
+    form->ModeClicker_Button->Click();
+    ASSERT_EQ(cm->Player->TachePermanente->GetTache(), tpClicker);
+    ASSERT_EQ(cm->Player->ClickrModeWithClick, withClick);
+    const uint64_t from = Sim().Now();
+    cm->Player->SetBotActif(true);
+    Sim().RunFor(4000);
+    cm->Player->SetBotActif(false);
+    Sim().RunFor(1000);  // switched off: nothing more
+    SCOPED_TRACE(withClick);
+    EXPECT_EQ(count("key", "down 72", from), 10u);
+    EXPECT_EQ(count("key", "up 72", from), 10u);
+    EXPECT_EQ(count("click", "left down ", from), withClick ? 10u : 0u);
+    // The click lands in the middle of the game's scene, (426, 208) of the add-on's space.
+    for (const auto& e : world.Log().OfKind("click", 1))
+      if (e.Time >= from) {
+        EXPECT_TRUE(e.Text == "left down 426,207" || e.Text == "left up 426,207") << e.Text;
+      }
+  }
 }
 
 }  // namespace

@@ -117,27 +117,41 @@ TEST_F(PecheTest, ATickDuringACycleDoesNothingAndTheTimerRunsTheCycle) {
   EXPECT_FALSE(peche->PecheTimer->Enabled());
 }
 
-TEST_F(PecheTest, AWindowClosedDuringTheCycleEndsItWithOneLineAndTheOtherWindowGoesOn) {
-  const auto other = Sim().CreateWindow("World of Warcraft", plat::RectFromBounds(1100, 0, 400, 300));
-  TCreatureManager second(other, "");
-  second.Player->TachePermanente->SetTachePermanente(tpClicker);
-  second.Player->SetBotActif(true);
-  cm->Player->TachePermanente->SetTachePermanente(tpPecher);
-  cm->Player->SetBotActif(true);
-  // Four seconds after the first cycle starts the game window goes, mid-search.
-  Sim().At(Sim().Now() + 400 + 4000, [&] { Sim().CloseWindow(window); });
-  const size_t clicks = Sim().MouseLog().size();
-  Sim().RunFor(60000);
-  EXPECT_EQ(CountLines(TraceLines(), "Fenêtre du jeu fermée ou réduite : séquence interrompue"), 1);
-  EXPECT_EQ(CountLines(TraceLines(), "Lancer de la ligne"), 1);
-  EXPECT_EQ(CountLines(TraceLines(), "Bouchon non trouvé, réinitialisation du cycle"), 0);
-  EXPECT_EQ(Sim().MouseLog().size(), clicks);
-  // The clicker of the other window kept pressing H all along (about once per 400 ms).
-  size_t presses = 0;
-  for (const sim::KeyEvent& e : Sim().Window(other)->KeyLog)
-    if (e.WParam == 72 && e.Message == plat::WM_KEYDOWN_ && e.Time > 10000) ++presses;
-  EXPECT_GE(presses, 100u);
-  second.Player->SetBotActif(false);
+TEST_F(PecheTest, AWindowClosedOrMinimisedDuringTheCycleEndsItWithOneLineAndTheOtherWindowGoesOn) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed" : "minimised");
+    const auto other = Sim().CreateWindow("World of Warcraft", plat::RectFromBounds(1100, 0, 400, 300));
+    TCreatureManager second(other, "");
+    second.Player->TachePermanente->SetTachePermanente(tpClicker);
+    second.Player->SetBotActif(true);
+    cm->Player->TachePermanente->SetTachePermanente(tpPecher);
+    cm->Player->SetBotActif(true);
+    const size_t linesBefore = TraceLines().size();
+    // Four seconds after the cycle starts the game window goes, mid-search.
+    Sim().At(Sim().Now() + 400 + 4000, [&] { close ? Sim().CloseWindow(window) : Sim().Minimize(window); });
+    const size_t clicks = Sim().MouseLog().size();
+    const uint64_t t0 = Sim().Now();
+    Sim().RunFor(60000);
+    const auto all = TraceLines();
+    const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(linesBefore), all.end());
+    EXPECT_EQ(CountLines(lines, "Fenêtre du jeu fermée ou réduite : séquence interrompue"), 1);
+    EXPECT_EQ(CountLines(lines, "Lancer de la ligne"), 1);
+    EXPECT_EQ(CountLines(lines, "Bouchon non trouvé, réinitialisation du cycle"), 0);
+    EXPECT_EQ(Sim().MouseLog().size(), clicks);
+    // The clicker of the other window kept pressing H all along (about once per 400 ms).
+    size_t presses = 0;
+    for (const sim::KeyEvent& e : Sim().Window(other)->KeyLog)
+      if (e.WParam == 72 && e.Message == plat::WM_KEYDOWN_ && e.Time > t0 + 10000) ++presses;
+    EXPECT_GE(presses, 100u);
+    second.Player->SetBotActif(false);
+    if (close) break;
+    // Restored, the window fishes again.
+    Sim().Minimize(window, false);
+    Sim().RunFor(1000);
+    EXPECT_GE(CountLines(TraceLines(), "Lancer de la ligne"), 2);
+    cm->Player->SetBotActif(false);
+    Sim().CloseWindow(other);
+  }
 }
 
 }  // namespace
