@@ -96,6 +96,7 @@ TCreature::TCreature(TCreatureManager* parent) : TCreatureSimple(TNoInit{}), FPa
   FFarmTimer = plat::Clock().CreateTimer();
   FFarmTimer->SetInterval(400);
   FFarmTimer->SetEnabled(false);
+  FFarmTimer->SetOnTimer([this] { OnFarmTimer(); });
   FClickrTimer = plat::Clock().CreateTimer();
   FClickrTimer->SetInterval(400);
   FClickrTimer->SetEnabled(false);

@@ -113,11 +113,60 @@ class TCreature : public TCreatureSimple {
   // true when it started (the farm timer then rests until the sequence ends).
   bool GererLoot();
   bool HasAPet() const;
+  // The pet object is absent, dead or the add-on's "PasDePet".
+  bool PetMissing() const;
   bool HasTarget() const { return Target && Target->Name != "PasDeCible"; }
   TCreatureManager* ParentCreatureManager() const { return FParentCreatureManager; }
   plat::ITimer& FarmTimer() { return *FFarmTimer; }
   plat::ITimer& ClickrTimer() { return *FClickrTimer; }
 
+  // Behaviour loop (creatures/behaviour.cpp) ---------------------------------------------------
+  // "Gerer..." routines: true when they acted or something must be awaited (the tick ends there).
+  void OnFarmTimer();
+  // One decision: death, target dropping, the loot hand-off, then the class routine.
+  void IA();
+  // Level and zone known; said once while waiting for them.
+  bool EnoughInfoInPossession();
+  bool ConditionsDeDeciblage();
+  void Deciblage();
+  bool GererMort();
+  bool GererDeplacement();
+  void GererPetFollow();
+  void GererPetAttaque();
+  bool EstEnTrainDeManger() const;
+  bool EstEnTrainDeBoire() const;
+  bool GererManger(double healthRatio);
+  bool GererBoire(double powerRatio);
+  // Each acts only when both ratios are below their limits.
+  void GererPierreDeSoins(double h, double p);
+  void GererPotionSoins(double h, double p);
+  void GererPotionMana(double h, double p);
+  bool GererSoinsNonMagiques();
+  bool GererBuffsBouffe();
+  bool GererBuffsArmes();
+  // buffs: ";"-separated buff names, one scroll buff at a time.
+  bool GererBuffsParchemin(const std::string& buffs);
+  void OuvrirConteneurs();
+  void GestionCombatSelonClasse();
+  void GestionHorsCombatSelonClasse();
+  // Warlock (creatures/routines_demoniste.cpp).
+  bool GererCombatDemoniste();
+  bool GererBuffsDemoniste();
+  bool GererReposDemoniste();
+  bool GererIntroDemoniste();
+  bool GererHorsCombatDemoniste();
+
+ private:
+  // The gates of a class action: connection, information, fresh records, cooldown, pause, cast.
+  bool MayAct();
+  void UseFirstOf(const std::vector<const char*>& items, double h, double p, const char* message);
+  // Said once per class: the class has no routine yet.
+  void RoutineManquante();
+  int32_t Shards() const;
+  bool FWaitingForInfoSaid = false;
+  std::string FMissingRoutineSaid;
+
+ public:
   // Casting (creatures/casting.cpp) ------------------------------------------------------------
   // Sends the action as a chat-line command and starts its cooldowns; rank 0 is the highest known
   // rank; target names a unit to cast on ("" for the current target); force skips PossibleToLaunch.
@@ -195,6 +244,9 @@ class TCreature : public TCreatureSimple {
   std::unique_ptr<plat::ITimer> FFarmTimer;
   TCreatureManager* FParentCreatureManager;
 };
+
+// A target left at full health this long (ms) is dropped.
+inline constexpr TTick CONST_TEMPSMAXCIBLAGE = 15000;
 
 inline constexpr const char* CONST_PARCHEMINS_FILENAME = "./Data/ParcheminsEtBuffs.db";
 

@@ -1,0 +1,330 @@
+// The decision loop of a character whose automation is on: one small step per farm-timer tick.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "channel/interfaceorvane_unit.h"
+#include "creatures/creatures_unit.h"
+#include "creatures/sacados_unit.h"
+#include "diagnostics/ldebug_unit.h"
+#include "diagnostics/ltrace_unit.h"
+#include "input/keyboardandmousemanager_unit.h"
+#include "input/lutils_unit.h"
+#include "navigation/deplacement_unit.h"
+#include "navigation/zones_unit.h"
+
+namespace {
+
+// The classes the dispatch knows, in the order their texts are tested.
+constexpr std::array<const char*, 11> kClasses = {"Voleur",   "Prêtresse", "Prêtre",   "Mage",
+                                                  "Guerrier", "Démoniste", "Druidesse", "Druide",
+                                                  "Chasseur", "Chasseresse", "Chaman"};
+
+bool KnownClass(const std::string& classe) {
+  for (const char* c : kClasses)
+    if (classe == c) return true;
+  return false;
+}
+
+}  // namespace
+
+void TCreature::OnFarmTimer() {
+  TDeclareScope scope("TCreature.OnFarmTimer");
+  IA();
+}
+
+void TCreature::IA() {
+  TDeclareScope scope("TTarnix_Form.IA");
+  if (GererMort()) return;
+  if (ConditionsDeDeciblage()) {
+    Deciblage();
+    return;
+  }
+  if (TourneDosALaCible) {
+    DeplacementManager->SeRetourner();
+    TourneDosALaCible = false;
+  }
+  if (GererLoot()) return;
+  if (!MayAct()) return;
+  const bool petFighting = HasAPet() && FParentCreatureManager->Pet->InCombat() && FParentCreatureManager->Pet->HasTarget();
+  if (InCombat() || petFighting)
+    GestionCombatSelonClasse();
+  else
+    GestionHorsCombatSelonClasse();
+}
+
+bool TCreature::MayAct() {
+  const TInterfaceOrvane* io = FParentCreatureManager->InterfaceOrvane.get();
+  if (!io || !io->ConnexionOrvaneOK) return false;
+  if (!EnoughInfoInPossession()) return false;
+  if (EnAttenteRefreshType3 || EnAttenteRefreshType5) return false;
+  if (CooldownGeneralIsUp()) return false;
+  const TTick now = CurrentTick();
+  if (!InCombat() && now < PatienterHorsCombatUntil) return false;
+  if (InCombat() && now < PatienterEnCombatUntil) return false;
+  return !IsCastingOrChanelingASpell();
+}
+
+bool TCreature::EnoughInfoInPossession() {
+  const TZoneManager* zones = DeplacementManager ? DeplacementManager->ZoneManager.get() : nullptr;
+  if (GetLevel() != 0 && zones && zones->CurrentZone()) {
+    FWaitingForInfoSaid = false;
+    return true;
+  }
+  // Said once per wait: the add-on may take a while to report the level and the zone.
+  if (!FWaitingForInfoSaid) M.Mess("Pas assez d'information, en attente");
+  FWaitingForInfoSaid = true;
+  return false;
+}
+
+bool TCreature::ConditionsDeDeciblage() {
+  if (!HasTarget()) return false;
+  const TCreatureSimple& t = *Target;
+  const TCreature* pet = FParentCreatureManager->Pet.get();
+  const bool petInCombat = pet && pet->InCombat();
+  auto drop = [](const char* why) {
+    M.Mess(why);
+    return true;
+  };
+  if (t.CreatureIsAPlayer) {
+    M.Mess("Deciblage : autre joueur");
+    FParentCreatureManager->KMManager->QuitterDeForce();
+    return true;
+  }
+  if (&t == this) return drop("Deciblage : moi meme");
+  if (pet && !pet->Name.empty() && t.Name == pet->Name) return drop("Deciblage : pet");
+  if (t.IsElite) return drop("Deciblage : cible elite");
+  if (!InCombat() && static_cast<int32_t>(t.Level) - GetLevel() > 5) return drop("Deciblage : cible trop haut niveau");
+  if (DateAcquisitionCibleCourante < t.LastUpdate && t.Health == 0 && !IlFautLooter)
+    return drop("Deciblage : cible morte hors phase loot");
+  if (CurrentTick() - DateAcquisitionCibleCourante > CONST_TEMPSMAXCIBLAGE && t.EstAFullLife())
+    return drop("Deciblage : full life depuis longtemps");
+  if (HorsPortee && !InCombat()) return drop("Deciblage : hors portee et pas en combat");
+  if (InteractionDistance >= 5 && !InCombat()) return drop("Deciblage : interaction distance");
+  if (CibleHorsChampVision) return drop("Deciblage : hors du champ de vision");
+  if (t.HealthRatio() < 1 && !InCombat() && !petInCombat)
+    return drop("Deciblage : Cible commencée par quelqu'un d'autre");
+  return false;
+}
+
+void TCreature::Deciblage() {
+  TDeclareScope scope("TTarnix_Form.Deciblage");
+  TempsDebutRechercheCible = DateAcquisitionCibleCourante = CurrentTick();
+  CastSpell("ClearTarget");
+  Target = std::make_unique<TCreatureSimple>();
+  HorsPortee = false;
+  CibleHorsChampVision = false;
+}
+
+bool TCreature::GererMort() {
+  TDeclareScope scope("TCreature.GererMort");
+  const bool dead = IsDead;
+  if (!dead) return false;
+  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
+  TDeplacementManager& dm = *DeplacementManager;
+  const TInt64Point corpse = dm.PositionDuCorps;
+  if (!ChercheBuff("Fantôme")) {
+    M.Mess("MORT A : " + std::to_string(corpse.X) + " , " + std::to_string(corpse.Y));
+    const plat::TPoint release = km.OrvaneCoordsToScreenCoords(520, 180);
+    plat::Clock().Sleep(3000);
+    km.MouseClick(release, true, 0);
+    if (TZone* zone = dm.ZoneManager->CurrentZone()) zone->CurrentPath.reset();
+  }
+  const bool ghost = ChercheBuff("Fantôme");
+  const bool corpseKnown = corpse.X != 0 && corpse.Y != 0;
+  if (ghost && corpseKnown && Distance(Position, corpse) >= CONST_DISTANCECORPSPOURREZ) {
+    dm.MoveTo(corpse);
+  } else if (ghost && corpseKnown) {
+    dm.Mouvement_Stop();
+    km.MouseClick(km.OrvaneCoordsToScreenCoords(513, 180), true, 0);
+    IsDead = false;
+    IlFautLooter = false;
+    IlFautDepecer = false;
+    ++CtNbMorts;
+    M.Suivi(5, "nb morts ", CtNbMorts);
+  }
+  return dead;
+}
+
+bool TCreature::GererDeplacement() {
+  if (HasTarget()) return false;
+  if (TachePermanente->GetTache() == tpFarmer) FParentCreatureManager->KMManager->ChercheCible();
+  DeplacementManager->GestionMouvement(IsInInstance);
+  return true;
+}
+
+bool TCreature::EstEnTrainDeManger() const { return ChercheBuff("Cannibalisme") || ChercheBuff("Nourriture"); }
+
+bool TCreature::EstEnTrainDeBoire() const {
+  return ChercheBuff("Evocation") || ChercheBuff("Boisson") || ChercheBuff("Nourriture cérébrale");
+}
+
+bool TCreature::GererManger(double healthRatio) {
+  if (EstEnTrainDeManger() || HealthRatio() >= healthRatio || SacADos->CountNourritureTotale() <= 0) return false;
+  DeplacementManager->Mouvement_Stop();
+  plat::Clock().Sleep(50);
+  CastSpell("Manger");
+  plat::Clock().Sleep(500);
+  return true;
+}
+
+bool TCreature::GererBoire(double powerRatio) {
+  if (EstEnTrainDeBoire() || PowerRatio() >= powerRatio || SacADos->CountBoissonTotale() <= 0) return false;
+  DeplacementManager->Mouvement_Stop();
+  plat::Clock().Sleep(50);
+  CastSpell("Boire");
+  plat::Clock().Sleep(500);
+  return true;
+}
+
+void TCreature::UseFirstOf(const std::vector<const char*>& items, double h, double p, const char* message) {
+  if (HealthRatio() >= h || PowerRatio() >= p) return;
+  for (const char* item : items) {
+    if (!SacADos->UseItem(item, true, 0)) continue;
+    M.Mess(message);
+    return;
+  }
+}
+
+void TCreature::GererPierreDeSoins(double h, double p) {
+  UseFirstOf({"Pierre de soins inférieure", "Pierre de soins mineure"}, h, p, "Utilisation d'une pierre de soins");
+}
+
+void TCreature::GererPotionSoins(double h, double p) {
+  UseFirstOf({"Potion de soins mineure", "Potion de soins inférieure", "Potion de soins", "Potion de soins supérieure",
+              "Potion de soins excellente"},
+             h, p, "Utilisation d'une potion de soins");
+}
+
+void TCreature::GererPotionMana(double h, double p) {
+  UseFirstOf({"Potion de mana mineure", "Potion de mana inférieure", "Potion de mana", "Potion de mana supérieure"}, h,
+             p, "Utilisation d'une potion de mana");
+}
+
+bool TCreature::GererSoinsNonMagiques() {
+  if (HealthRatio() >= 0.4 || ChercheBuff("Premiers soins") || ChercheBuff("Un bandage a été appliqué recemment") ||
+      SacADos->CountBandages() <= 0)
+    return false;
+  DeplacementManager->Mouvement_Stop();
+  plat::Clock().Sleep(50);
+  SacADos->UseItem(SacADos->GetBandageItem(), true, 0);
+  PatienterHorsCombatUntil = CurrentTick() + 6200;
+  plat::Clock().Sleep(100);
+  return true;
+}
+
+void TCreature::OuvrirConteneurs() {
+  const plat::WindowHandle wow = FParentCreatureManager->WowHandle;
+  for (const std::string& name : SacADos->ConteneursList) {
+    if (SacADos->CountItem(name) <= 0) continue;
+    SendShiftDown(wow);
+    plat::Clock().Sleep(400);
+    SacADos->UseItem(name, true, 0);
+    SendShiftUp(wow);
+    plat::Clock().Sleep(400);
+  }
+}
+
+bool TCreature::GererBuffsBouffe() {
+  if (ChercheBuff("Bien nourri")) return false;
+  TItem* food = SacADos->GetBouffeBuffItem();
+  if (!food || food->CooldownEndTick >= CurrentTick()) return false;
+  DeplacementManager->Mouvement_Stop();
+  plat::Clock().Sleep(50);
+  if (!SacADos->UseItem(food, true, 0)) return false;
+  PatienterHorsCombatUntil = CurrentTick() + 10500;
+  return true;
+}
+
+bool TCreature::GererBuffsArmes() {
+  auto holds = [&](int32_t slot) {
+    const TItem* cell = SacADos->GetItem(5, slot);
+    return cell && cell->Name != "slotvide";
+  };
+  int32_t slot = 0;
+  if (holds(16) && !EnchantMainHand) slot = 16;
+  else if (holds(17) && !EnchantOffHand) slot = 17;
+  else return false;
+  auto apply = [&](TItem* item, TTick pause) {
+    DeplacementManager->Mouvement_Stop();
+    plat::Clock().Sleep(50);
+    if (!SacADos->UseItem(item, false, slot)) return false;
+    PatienterHorsCombatUntil = CurrentTick() + pause;
+    return true;
+  };
+  if (TItem* stone = SacADos->GetPierreAAiguiserItem(); stone && stone->CooldownEndTick < CurrentTick())
+    return apply(stone, 2800);
+  if (TItem* oil = SacADos->FindItemByName("Huile de sorcier inférieure"); oil && slot == 16) return apply(oil, 4000);
+  if (TItem* poison = SacADos->GetPoisonItem(); poison && poison->CooldownEndTick < CurrentTick())
+    return apply(poison, 2800);
+  return false;
+}
+
+bool TCreature::GererBuffsParchemin(const std::string& buffs) {
+  std::vector<std::string> names;
+  for (size_t from = 0; from <= buffs.size();) {
+    const size_t sep = std::min(buffs.find(';', from), buffs.size());
+    if (sep > from) names.push_back(buffs.substr(from, sep - from));
+    from = sep + 1;
+  }
+  for (const std::string& b : names)
+    if (ChercheBuff(b)) return false;
+  for (const std::string& b : names) {
+    const std::string scroll = SacADos->GetParcheminLowerItem(b);
+    if (scroll.empty() || !SacADos->UseItem(scroll, true, 0)) continue;
+    PatienterHorsCombatUntil = CurrentTick() + 2000;
+    return true;
+  }
+  return false;
+}
+
+void TCreature::GererPetFollow() {
+  if (HasTarget() || PetMissing()) return;
+  TCreature& pet = *FParentCreatureManager->Pet;
+  if (pet.DeplacementManager->IsStopped) CastSpell("PetFollow");
+  pet.DeplacementManager->IsStopped = false;
+}
+
+void TCreature::GererPetAttaque() {
+  if (!PetMissing()) {
+    CastSpell("PetAttaque");
+    FParentCreatureManager->Pet->DeplacementManager->IsStopped = true;
+  }
+  plat::Clock().Sleep(50);
+}
+
+void TCreature::RoutineManquante() {
+  // A class (or a group variant) without a routine yet: the character does nothing, said once.
+  const std::string what = Classe + (TachePermanente->GetTache() == tpAssisterJoueur ? " (groupe)" : "");
+  if (FMissingRoutineSaid == what) return;
+  FMissingRoutineSaid = what;
+  M.Mess(KnownClass(Classe) ? "Pas encore de routine pour la classe " + what + " : le personnage ne fait rien"
+                            : "Classe inconnue : " + Classe + " : le personnage ne fait rien");
+}
+
+void TCreature::GestionHorsCombatSelonClasse() {
+  TDeclareScope scope("TTarnix_Form.GestionHorsCombatSelonClasse");
+  const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
+  if (Classe == "Démoniste" && !group)
+    GererHorsCombatDemoniste();
+  else
+    RoutineManquante();
+  if (TachePermanente->GetTache() != tpPecher) OuvrirConteneurs();
+}
+
+void TCreature::GestionCombatSelonClasse() {
+  TDeclareScope scope("TTarnix_Form.GestionCombat");
+  const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
+  if (Classe == "Démoniste" && !group)
+    GererCombatDemoniste();
+  else
+    RoutineManquante();
+}
+
+bool TCreature::PetMissing() const {
+  const TCreature* pet = FParentCreatureManager->Pet.get();
+  return !pet || pet->Health <= 0 || pet->Name == "PasDePet";
+}
+
+int32_t TCreature::Shards() const { return SacADos->CountItem("Fragment d'âme"); }
