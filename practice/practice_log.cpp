@@ -10,6 +10,7 @@ constexpr size_t kMaxEvents = 200000;
 void TPracticeLog::Add(uint64_t time, int32_t character, const std::string& kind, const std::string& text) {
   if (FEvents.size() >= kMaxEvents) FEvents.erase(FEvents.begin(), FEvents.begin() + kMaxEvents / 2);
   FEvents.push_back(TPracticeEvent{time, character, kind, text});
+  if (OnAdd) OnAdd(FEvents.back());
 }
 
 std::vector<TPracticeEvent> TPracticeLog::OfKind(const std::string& kind, int32_t character) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class TPracticeLog {
   // One line per event: "time character kind text".
   std::string ToText() const;
   void Clear() { FEvents.clear(); }
+  // Called with each event as it is added (PracticeClient.exe writes them to a file as they come).
+  std::function<void(const TPracticeEvent&)> OnAdd;
 
  private:
   std::vector<TPracticeEvent> FEvents;

@@ -1,6 +1,8 @@
 // PracticeClient.exe: one practice game window in real time, for the demo and the Wine tests.
 //   PracticeClient.exe [scenario.ini] [--character N] [--seed S] [--size WxH] [--position X,Y]
-//                      [--wtf folder] [--list-game-windows] [--plan-layout N]
+//                      [--wtf folder] [--events file] [--list-game-windows] [--plan-layout N]
+// --events appends every event of the practice world to the file as it happens ("time character
+// kind text" lines), for a test to read what came of the program's actions.
 // --list-game-windows prints the number of open windows titled "World of Warcraft" and exits with
 // that number as its exit code (scripts/run asks it, under Wine, whether a game is already open).
 // --plan-layout N prints where N practice windows go on this screen, so that no window covers the
@@ -27,6 +29,7 @@ using namespace practice;
 struct TOptions {
   std::string Scenario = "./Data/Practice/Durotar.ini";
   std::string Wtf = "./Data/WTF/Account";
+  std::string Events;
   int32_t Character = 1;
   uint64_t Seed = 1;
   int32_t Width = 1024, Height = 768;
@@ -56,6 +59,7 @@ TOptions ParseOptions(int argc, char** argv) {
     else if (a == "--size" && ParsePair(next, 'x', o.Width, o.Height)) ++i;
     else if (a == "--position" && ParsePair(next, ',', o.Left, o.Top)) ++i;
     else if (a == "--wtf" && !next.empty()) o.Wtf = next, ++i;
+    else if (a == "--events" && !next.empty()) o.Events = next, ++i;
     else if (!a.empty() && a[0] != '-') o.Scenario = a;
   }
   return o;
@@ -165,6 +169,14 @@ int PracticeMain(const TOptions& o) {
   if (!LoadScenarioFile(o.Scenario, world) || !world.Character(o.Character)) {
     M.Error("PracticeClient : scenario ou personnage introuvable : " + o.Scenario);
     return 2;
+  }
+  std::ofstream events;
+  if (!o.Events.empty()) {
+    events.open(o.Events, std::ios::binary | std::ios::app);
+    world.Log().OnAdd = [&events](const TPracticeEvent& e) {
+      events << e.Time << ' ' << e.Character << ' ' << e.Kind << ' ' << e.Text << '\n';
+      events.flush();
+    };
   }
   world.AdvanceTo(plat::Clock().TickCount64());
   TPracticeWindow window(world, o);

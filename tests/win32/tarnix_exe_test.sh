@@ -9,6 +9,11 @@
 #     PracticeClient.exe and Tarnix.exe in a fresh folder holding a copy of Data/: Tarnix finds the
 #     practice game and its dashboard shows the practice character's name; a screenshot of the pair is
 #     saved, and tarnix-inspect.exe reads the character back from that screenshot.
+#   tarnix_exe_test.sh fishing <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder>
+#                      <screenshot folder> <Data>
+#     PracticeClient.exe playing the character who stands at the fishing spot, and Tarnix.exe: the task
+#     "Peche" and the bot switched on through Tarnix's own buttons, a fish must be caught within a few
+#     minutes (read from the practice game's event log); a screenshot of the pair is saved.
 #   tarnix_exe_test.sh quiet <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <Data>
 #     Tarnix.exe and one practice game for a minute with no diagnostics server listening: the failed
 #     sends of its debug notices are said once, then at most once a minute, in its output and in
@@ -191,6 +196,40 @@ case "$mode" in
       fail "tarnix-inspect did not read $name ($classe) from the screenshot: $(head -c 3000 "$work/inspect.json")"
     echo "tarnix-inspect reads $name ($classe) from the screenshot"
     ;;
+  fishing)
+    [ $# -eq 6 ] || fail "usage: $0 fishing <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <screenshots> <Data>"
+    app=$(realpath "$2") game=$(realpath "$3") tests=$(realpath "$4") shots=$(realpath -m "$5")
+    probe="$tests/WindowProbe.exe"
+    cp -r "$6" "$work/Data" || fail "cannot copy $6"
+    # The scenario's angler: the character with the skill "Pêche".
+    fisher=""
+    for k in 1 2 3 4; do
+      awk -v section="[Personnage-$k]" '$0 == section { on = 1; next } /^\[/ { on = 0 } on && /^competence[0-9]+=Pêche;/ { found = 1 } END { exit !found }' \
+        "$work/Data/Practice/Durotar.ini" && fisher=$k && break
+    done
+    [ -n "$fisher" ] || fail "no character with the fishing skill in the practice scenario"
+    name=$(character_name "$work/Data/Practice/Durotar.ini" "$fisher")
+    start_in "$work" "$game/PracticeClient.exe" --character "$fisher" --position 0,0 --events "$work/events.txt"
+    [ -n "$(wait_window "World of Warcraft")" ] || fail "the practice game window did not appear"
+    start_in "$work" "$app/Tarnix.exe"
+    check_windows
+    wait_dashboard_name "$name"
+    wine "$probe" click "Tarnix" "Peche" 10000 || fail "no button \"Peche\" in Tarnix's main window"
+    wine "$probe" click "Tarnix" "$name" 10000 || fail "no bot button \"$name\" in Tarnix's main window"
+    caught=""
+    for k in $(seq 1 240); do
+      caught=$(grep -m1 " $fisher fish caught " "$work/events.txt" 2>/dev/null)
+      [ -n "$caught" ] && break
+      sleep 1
+    done
+    casts=$(grep -c " $fisher fish cast" "$work/events.txt" 2>/dev/null)
+    echo "after ${k}s: ${casts:-0} casts; $(grep -c " $fisher fish caught " "$work/events.txt" 2>/dev/null) fish caught"
+    mkdir -p "$shots"
+    shot="$shots/tarnix_fishing.png"
+    import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" || echo "note: no screenshot (imagemagick's import failed)"
+    [ -n "$caught" ] || fail "no fish caught in 4 minutes; the game's fishing events: $(grep " fish " "$work/events.txt" | tail -20)"
+    echo "caught: $caught"
+    ;;
   quiet)
     [ $# -eq 5 ] || fail "usage: $0 quiet <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <Data>"
     app=$(realpath "$2") game=$(realpath "$3") tests=$(realpath "$4")
@@ -258,6 +297,6 @@ case "$mode" in
       wait_dashboard_name "$name"
     done
     ;;
-  *) fail "usage: $0 exe|practice|quiet|inspect|run|run-practice ..." ;;
+  *) fail "usage: $0 exe|practice|fishing|quiet|inspect|run|run-practice ..." ;;
 esac
 echo "PASS"

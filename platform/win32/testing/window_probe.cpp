@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,36 @@ std::wstring ControlTextContaining(HWND top, const std::wstring& part) {
   return search.Found;
 }
 
+// The first push button among the window's controls whose caption is exactly text; null when none.
+HWND ButtonCaptioned(HWND top, const std::wstring& text) {
+  struct TSearch {
+    std::wstring Text;
+    HWND Found;
+  } search{text, nullptr};
+  EnumChildWindows(
+      top,
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<TSearch*>(p);
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        const LONG_PTR type = GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK;
+        if (_wcsicmp(cls, L"Button") != 0 || type == BS_GROUPBOX || type == BS_AUTOCHECKBOX || type == BS_CHECKBOX)
+          return TRUE;
+        wchar_t caption[512] = {};
+        DWORD_PTR copied = 0;
+        if (!SendMessageTimeoutW(h, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(caption), SMTO_ABORTIFHUNG, 1000, &copied))
+          return TRUE;
+        if (s->Text != caption) return TRUE;
+        s->Found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
 int Usage() {
   std::fputs("usage: WindowProbe screen | wait <title> <ms> | close <title> | gone <title> <ms>"
-             " | client <title> <ms> | text <title> <text> <ms>\n", stderr);
+             " | client <title> <ms> | text <title> <text> <ms> | click <title> <caption> <ms>\n", stderr);
   return 2;
 }
 
@@ -146,6 +174,22 @@ int main(int argc, char** argv) {
         wait);
     if (!shown) return 1;
     std::printf("%s\n", Utf8(found).c_str());
+    return 0;
+  }
+  if (command == "click") {
+    // As a click of the user: the button's parent is told, the way the button itself tells it.
+    if (argc < 5) return Usage();
+    const std::wstring caption = Wide(argv[3]);
+    const DWORD wait = static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10));
+    HWND button = nullptr;
+    if (!WaitFor([&] {
+          HWND h = VisibleWindowTitled(title);
+          return h && (button = ButtonCaptioned(h, caption)) != nullptr;
+        }, wait))
+      return 1;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                        reinterpret_cast<LPARAM>(button), SMTO_ABORTIFHUNG, 5000, &result);
     return 0;
   }
   if (command == "gone") return WaitFor([&] { return WindowsTitled(title).empty(); }, timeout) ? 0 : 1;
