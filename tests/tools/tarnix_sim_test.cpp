@@ -173,6 +173,18 @@ TEST_F(TarnixSimTest, TheSameSeedReplaysTheSameRun) {
   EXPECT_EQ(reports[0], reports[1]);
 }
 
+// The acting half end to end: the warlock of the shipped scenario, switched on with F1 on its farm
+// cycle, finds creatures, kills them with its routine and loots them, in the world's own record.
+TEST_F(TarnixSimTest, TheWarlockFarmsItsCycle) {
+  const TResult r = Sim({"--data", kData, "--characters", "1", "--minutes", "10", "--json"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_GE(Figure(r.Out, "Kills", 1), 5) << r.Out;
+  EXPECT_GE(Figure(r.Out, "Looted", 1), 1) << r.Out;
+  EXPECT_GT(Figure(r.Out, "Experience", 1), 0) << r.Out;
+  EXPECT_EQ(Figure(r.Out, "NotUnderstood", 1), 0) << r.Out;
+  EXPECT_LT(Figure(r.Out, "MinutesStuck", 1), 1) << r.Out;
+}
+
 TEST_F(TarnixSimTest, TenVirtualMinutesOfTheShippedScenario) {
   const TResult r = Sim({"--data", kData, "--minutes", "10"});
   ASSERT_EQ(r.Code, 0) << r.Err;
