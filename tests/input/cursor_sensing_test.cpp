@@ -299,6 +299,42 @@ TEST_F(CursorSensingTest, TheSweepGoesOnWhileTheCorpsePositionHasAZeroCoordinate
   }
 }
 
+TEST_F(CursorSensingTest, ALootSweepAndAnotherWindowsClickerDueTogetherNeverInterleaveOnTheMouse) {
+  Open(plat::RectFromBounds(100, 100, 600, 400));
+  const auto other = Sim().CreateWindow("World of Warcraft", plat::RectFromBounds(800, 100, 400, 300));
+  TCreatureManager second(other, "");
+  second.Player->ClickrModeWithClick = true;
+  second.Player->TachePermanente->SetTachePermanente(tpClicker);
+  // The loot timer (100 ms) and the clicker (400 ms) both due at 400 ms from now.
+  Sim().RunFor(300);
+  cm->Player->IlFautLooter = true;
+  ASSERT_TRUE(cm->Player->GererLoot());
+  second.Player->SetBotActif(true);
+  const size_t from = Sim().CursorMoves().size();
+  Sim().RunFor(6000);
+  second.Player->SetBotActif(false);
+  // The sweep: every move into the first window (nothing lootable there, so the whole spiral).
+  const plat::TRect ra = plat::Windows().GetWindowRect(window);
+  uint64_t first = UINT64_MAX, last = 0;
+  size_t sweep = 0;
+  for (size_t i = from; i < Sim().CursorMoves().size(); ++i) {
+    const auto& [t, p] = Sim().CursorMoves()[i];
+    if (!ra.Contains(p) || p == TPoint{256, 96}) continue;
+    ++sweep, first = std::min(first, t), last = std::max(last, t);
+  }
+  ASSERT_EQ(sweep, 195u);
+  size_t before = 0, after = 0;
+  for (const sim::MouseEventRecord& m : Sim().MouseLog()) {
+    if (m.Window != other) continue;
+    EXPECT_FALSE(m.Time >= first && m.Time <= last) << "a click of the other window at " << m.Time << " inside the sweep";
+    (m.Time < first ? before : after) += 1;
+  }
+  // The clicker clicked on both sides of the sweep, never during it.
+  EXPECT_GE(before, 2u);
+  EXPECT_GE(after, 2u);
+  EXPECT_TRUE(km->LootPhase.empty());
+}
+
 TEST_F(CursorSensingTest, TheClickerPressesHAndClicksOnlyWhenAsked) {
   Open(plat::RectFromBounds(100, 100, 1024, 768));
   for (const bool withClick : {false, true}) {
