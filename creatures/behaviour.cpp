@@ -306,8 +306,14 @@ void TCreature::RoutineManquante() {
 void TCreature::GestionHorsCombatSelonClasse() {
   TDeclareScope scope("TTarnix_Form.GestionHorsCombatSelonClasse");
   const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
-  if (Classe == "Démoniste" && !group)
+  if (Classe == "Mage") {
+    if (!group) GererHorsCombatMage();  // the mage's group variant does nothing
+  } else if (Classe == "Guerrier")
+    GererHorsCombatGuerrier();
+  else if (Classe == "Démoniste" && !group)
     GererHorsCombatDemoniste();
+  else if (Classe == "Chasseur" || Classe == "Chasseresse")
+    GererHorsCombatChasseur();
   else
     RoutineManquante();
   if (TachePermanente->GetTache() != tpPecher) OuvrirConteneurs();
@@ -316,8 +322,15 @@ void TCreature::GestionHorsCombatSelonClasse() {
 void TCreature::GestionCombatSelonClasse() {
   TDeclareScope scope("TTarnix_Form.GestionCombat");
   const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
-  if (Classe == "Démoniste" && !group)
+  if (Classe == "Mage")
+    GererCombatMage();
+  else if (Classe == "Guerrier") {
+    if (!group) GererCombatGuerrier();  // the warrior's group variant does nothing
+  }
+  else if (Classe == "Démoniste" && !group)
     GererCombatDemoniste();
+  else if (Classe == "Chasseur" || Classe == "Chasseresse")
+    GererCombatChasseur();
   else
     RoutineManquante();
 }

@@ -155,6 +155,22 @@ class TCreature : public TCreatureSimple {
   bool GererReposDemoniste();
   bool GererIntroDemoniste();
   bool GererHorsCombatDemoniste();
+  // Hunter, warrior and mage (creatures/routines_chasseur_guerrier_mage.cpp).
+  bool GererCombatChasseur();
+  bool GererReposChasseur();
+  bool GererBuffsChasseur();
+  bool GererIntroChasseur();
+  bool GererHorsCombatChasseur();
+  bool GererCombatGuerrier();
+  bool GererBuffsGuerrier();
+  bool GererReposGuerrier();
+  bool GererIntroGuerrier();
+  bool GererHorsCombatGuerrier();
+  bool GererCombatMage();
+  bool GererBuffsMage();
+  bool GererReposMage();
+  bool GererIntroMage();
+  bool GererHorsCombatMage();
 
  private:
   // The gates of a class action: connection, information, fresh records, cooldown, pause, cast.
