@@ -154,6 +154,35 @@ bool TCreature::GererDeplacement() {
   return true;
 }
 
+bool TCreature::GererOrdres() {
+  TDeclareScope scope("TCreature.GererOrdres");
+  const std::string order = ModeBotChefOrdre;
+  TDeplacementManager& dm = *DeplacementManager;
+  if (order == "go") {
+    const TCreatureSimple* leader = FParentCreatureManager->FindPartyMemberByName(ModeBotChef);
+    if (leader && leader->Position.X != 0 && leader->Position.Y != 0) {
+      dm.MoveTo(leader->Position);
+    } else {
+      // The leader's position is not known here: the game follows by name.
+      CastSpell("Suivre " + ModeBotChef);
+      dm.IsStopped = false;
+      plat::Clock().Sleep(50);
+    }
+  } else if (order == "stop") {
+    if (!dm.IsStopped) {
+      dm.Mouvement_MoveForward();
+      dm.Mouvement_Stop();
+    }
+  } else if (order == "inventaire") {
+    CastSpell(order);
+    ModeBotChefOrdre.clear();
+  } else if (order.rfind("use ", 0) == 0 && order.size() > 4 &&
+             order.find_first_not_of("0123456789", 4) == std::string::npos) {
+    CastSpell(order);
+  }
+  return false;
+}
+
 bool TCreature::EstEnTrainDeManger() const { return ChercheBuff("Cannibalisme") || ChercheBuff("Nourriture"); }
 
 bool TCreature::EstEnTrainDeBoire() const {

@@ -131,6 +131,8 @@ class TCreature : public TCreatureSimple {
   void Deciblage();
   bool GererMort();
   bool GererDeplacement();
+  // The leader's orders in assist mode ("go", "stop", "inventaire", "use N"); always false.
+  bool GererOrdres();
   void GererPetFollow();
   void GererPetAttaque();
   bool EstEnTrainDeManger() const;

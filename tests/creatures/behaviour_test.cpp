@@ -138,3 +138,21 @@ TEST_F(BehaviourTest, AClassWithoutARoutineDoesNothingAndSaysItOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BehaviourTest, TheLeadersGoOrderFollowsByNameWhenItsPositionIsUnknown) {
+  P->ModeBotChef = "Thrall";
+  P->ModeBotChefOrdre = "go";
+  Manager->Party[3]->Name = "Thrall";
+  EXPECT_FALSE(P->GererOrdres());
+  EXPECT_EQ(Chat->Texts(), std::vector<std::string>{"/follow Thrall"});
+  EXPECT_EQ(P->ModeBotChefOrdre, "go");  // repeated at each call until replaced
+  // "inventaire" names no spell here: nothing is sent, and the order is spent.
+  P->ModeBotChefOrdre = "inventaire";
+  EXPECT_FALSE(P->GererOrdres());
+  EXPECT_EQ(Chat->Texts().size(), 1u);
+  EXPECT_EQ(P->ModeBotChefOrdre, "");
+}
+
+}  // namespace
