@@ -24,6 +24,10 @@
 #   tarnix_exe_test.sh run <repository> <folder of the test programs>
 #     scripts/run, with a game window already open: Tarnix's main window and trace window appear,
 #     placed as above.
+#   tarnix_exe_test.sh run-farm <repository> <folder of the test programs> <screenshot folder>
+#     scripts/run --practice 4, then F1 as the user presses it: within two minutes every practice
+#     character has walked (the forward key reached its game) and at least one has killed a creature,
+#     as the practice games' own event logs say; a screenshot saved.
 #   tarnix_exe_test.sh run-practice <repository> <folder of the test programs>
 #     scripts/run --practice 2 with no game window open: two practice games appear, then Tarnix, whose
 #     dashboard shows both characters' names.
@@ -281,6 +285,32 @@ case "$mode" in
     (cd "$repo" && exec scripts/run >"$work/run.log" 2>&1) &
     pids+=($!)
     check_windows placement || { cat "$work/run.log"; exit 1; }
+    ;;
+  run-farm)
+    [ $# -eq 4 ] || fail "usage: $0 run-farm <repository> <test programs folder> <screenshots>"
+    repo=$(realpath "$2") tests=$(realpath "$3") shots=$(realpath -m "$4")
+    probe="$tests/WindowProbe.exe"
+    logs="$repo/build/run-logs"
+    [ -z "$(wait_window "World of Warcraft" 0)" ] || fail "a game window is already open"
+    (cd "$repo" && exec scripts/run --practice 4 >"$work/run.log" 2>&1) &
+    pids+=($!)
+    check_windows || { cat "$work/run.log"; exit 1; }
+    for k in 1 2 3 4; do wait_dashboard_name "$(character_name "$repo/Data/Practice/Durotar.ini" "$k")"; done
+    wine "$probe" key F1 || fail "WindowProbe could not press F1"
+    walked="" killed=""
+    for t in $(seq 1 120); do
+      walked=0
+      for k in 1 2 3 4; do grep -q " key down 90$" "$logs/events-$k.txt" 2>/dev/null && walked=$((walked + 1)); done
+      killed=$(cat "$logs"/events-?.txt 2>/dev/null | grep -c " kill ")
+      [ "$walked" -eq 4 ] && [ "$killed" -ge 1 ] && break
+      sleep 1
+    done
+    mkdir -p "$shots"
+    import -window root "$shots/tarnix_farming.png" 2>/dev/null || echo "note: no screenshot (imagemagick's import failed)"
+    echo "after ${t}s: $walked of 4 characters walked, $killed creatures killed"
+    [ "$walked" -eq 4 ] || fail "only $walked of the 4 characters walked after F1: $(tail -n 3 "$logs"/events-?.txt)"
+    [ "$killed" -ge 1 ] || fail "no creature was killed within two minutes of F1"
+    wine "$probe" key F1 >/dev/null 2>&1  # the bots off before the windows close
     ;;
   run-practice)
     [ $# -eq 3 ] || fail "usage: $0 run-practice <repository> <test programs folder>"

@@ -121,7 +121,7 @@ HWND ButtonCaptioned(HWND top, const std::wstring& text) {
 
 int Usage() {
   std::fputs("usage: WindowProbe screen | wait <title> <ms> | close <title> | gone <title> <ms>"
-             " | client <title> <ms> | text <title> <text> <ms> | click <title> <caption> <ms>\n", stderr);
+             " | client <title> <ms> | text <title> <text> <ms> | click <title> <caption> <ms> | key F1\n", stderr);
   return 2;
 }
 
@@ -190,6 +190,13 @@ int main(int argc, char** argv) {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                         reinterpret_cast<LPARAM>(button), SMTO_ABORTIFHUNG, 5000, &result);
+    return 0;
+  }
+  if (command == "key" && title == "F1") {
+    // As the user's key: through the input queue, so that a registered hot key sees it.
+    keybd_event(VK_F1, 0, 0, 0);
+    Sleep(30);
+    keybd_event(VK_F1, 0, KEYEVENTF_KEYUP, 0);
     return 0;
   }
   if (command == "gone") return WaitFor([&] { return WindowsTitled(title).empty(); }, timeout) ? 0 : 1;
