@@ -173,16 +173,57 @@ TEST_F(TarnixSimTest, TheSameSeedReplaysTheSameRun) {
   EXPECT_EQ(reports[0], reports[1]);
 }
 
-// The acting half end to end: the warlock of the shipped scenario, switched on with F1 on its farm
-// cycle, finds creatures, kills them with its routine and loots them, in the world's own record.
-TEST_F(TarnixSimTest, TheWarlockFarmsItsCycle) {
-  const TResult r = Sim({"--data", kData, "--characters", "1", "--minutes", "10", "--json"});
+// The acting half end to end: each class of the shipped scenario, switched on with F1 on its farm
+// cycle, finds creatures, kills them with its routine and loots them (the hunter also skins), in
+// the world's own record; it never kills the elite of the zone.
+TEST_F(TarnixSimTest, EachClassFarmsItsCycle) {
+  struct Case {
+    int Character;
+    const char* Classe;
+    bool Skins;
+  };
+  for (const Case& c : {Case{1, "Démoniste", false}, Case{2, "Chasseur", true}, Case{3, "Mage", false},
+                        Case{4, "Guerrier", false}}) {
+    SCOPED_TRACE(c.Classe);
+    const fs::path events = FDir / "events.txt";
+    const TResult r = Sim({"--data", kData, "--characters", std::to_string(c.Character), "--minutes", "10", "--json",
+                           "--events", events.string()});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(r.Out.find(std::string("\"Classe\":\"") + c.Classe + "\""), std::string::npos);
+    EXPECT_GE(Figure(r.Out, "Kills", c.Character), 3) << r.Out;
+    EXPECT_GE(Figure(r.Out, "Looted", c.Character), 1) << r.Out;
+    if (c.Skins) {
+      EXPECT_GE(Figure(r.Out, "Skinned", c.Character), 1) << r.Out;
+    }
+    EXPECT_GT(Figure(r.Out, "Experience", c.Character), 0) << r.Out;
+    EXPECT_EQ(Figure(r.Out, "NotUnderstood", c.Character), 0) << r.Out;
+    EXPECT_LT(Figure(r.Out, "MinutesStuck", c.Character), 1) << r.Out;
+    EXPECT_EQ(ReadAll(events).find(" kill Gardien kolkar"), std::string::npos);
+  }
+}
+
+// Creatures that hit ten times harder than the shipped ones: the warlock dies, releases its
+// spirit, runs back to its corpse, resurrects, and goes back to its cycle.
+TEST_F(TarnixSimTest, AKilledCharacterComesBackAndFarmsAgain) {
+  const std::string scenario = Scenario("hard.ini", {{"degats=12\n", "degats=120\n"}, {"degats=13\n", "degats=120\n"}});
+  const fs::path events = FDir / "events.txt";
+  const TResult r = Sim({"--data", kData, "--scenario", scenario, "--characters", "1", "--minutes", "5", "--json",
+                         "--events", events.string()});
   ASSERT_EQ(r.Code, 0) << r.Err;
-  EXPECT_GE(Figure(r.Out, "Kills", 1), 5) << r.Out;
-  EXPECT_GE(Figure(r.Out, "Looted", 1), 1) << r.Out;
-  EXPECT_GT(Figure(r.Out, "Experience", 1), 0) << r.Out;
-  EXPECT_EQ(Figure(r.Out, "NotUnderstood", 1), 0) << r.Out;
-  EXPECT_LT(Figure(r.Out, "MinutesStuck", 1), 1) << r.Out;
+  EXPECT_GE(Figure(r.Out, "Deaths", 1), 1) << r.Out;
+  const std::string log = ReadAll(events);
+  const size_t death = log.find(" 1 death Grokmar");
+  ASSERT_NE(death, std::string::npos);
+  const size_t release = log.find(" 1 release \n", death);
+  ASSERT_NE(release, std::string::npos) << "no release after the death";
+  const size_t back = log.find(" 1 resurrection \n", release);
+  ASSERT_NE(back, std::string::npos) << "no resurrection after the release";
+  // Farming resumed: the character takes a creature as its target and casts at it again.
+  size_t target = log.find(" 1 target ", back);
+  while (target != std::string::npos && log.compare(target, 16, " 1 target none \n") == 0)
+    target = log.find(" 1 target ", target + 1);
+  EXPECT_NE(target, std::string::npos) << "no creature targeted after the resurrection";
+  EXPECT_NE(log.find(" 1 cast ", back), std::string::npos);
 }
 
 TEST_F(TarnixSimTest, TenVirtualMinutesOfTheShippedScenario) {
