@@ -288,6 +288,11 @@ void TPracticeWorld::DealDamage(TUnit& attacker, TUnit& victim, int32_t amount, 
   victim.Health -= amount;
   const int32_t ch = victim.Kind == TUnitKind::Creature ? CharacterIndexOfUnit(attacker.Id) : CharacterIndexOfUnit(victim.Id);
   Note(ch, "damage", attacker.Name + " " + what + " " + victim.Name + " " + std::to_string(amount));
+  // Rage comes from blows: half the damage dealt, a third of the damage taken, up to the maximum.
+  if (attacker.Kind == TUnitKind::Character && attacker.PowerKind == 1 && attacker.Id != victim.Id)
+    attacker.Power = std::min(attacker.PowerMax, attacker.Power + std::max(1, amount / 2));
+  if (victim.Kind == TUnitKind::Character && victim.PowerKind == 1 && amount > 0)
+    victim.Power = std::min(victim.PowerMax, victim.Power + std::max(1, amount / 3));
   if (victim.Kind == TUnitKind::Creature && victim.TargetId == 0 && attacker.Id != victim.Id) {
     victim.TargetId = attacker.Id;
     victim.NextSwing = FNow + 1500;

@@ -281,3 +281,19 @@ TEST(PracticePets, ADeadDemonIsSummonedAnewADeadBeastMustBeRevived) {
 }
 
 }  // namespace
+
+TEST_F(PracticeWorldTest, RageComesFromTheBlowsTaken) {
+  W.TabTarget(1);
+  TUnit& boar = Named("Sanglier de Durotar");
+  ASSERT_TRUE(W.CastSpell(1, 3, kBookSpell));
+  W.AdvanceTo(W.Now() + 2500);
+  ASSERT_EQ(boar.TargetId, Me().Id);  // it fights back
+  Me().PowerKind = 1;
+  Me().PowerMax = 100;
+  Me().Power = 0;
+  const int32_t before = Me().Health;
+  W.AdvanceTo(W.Now() + 3100);  // two of its swings
+  ASSERT_LT(Me().Health, before);
+  EXPECT_GT(Me().Power, 0);
+  EXPECT_LE(Me().Power, 100);
+}
