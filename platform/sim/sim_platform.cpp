@@ -349,11 +349,33 @@ TColor SimPlatform::ScreenPixel(TPoint p) const {
   return FDesktopColor;
 }
 
+TColor SimPlatform::PixelAmong(const std::vector<const SimWindow*>& shown, TPoint p) const {
+  if (p.X < 0 || p.Y < 0 || p.X >= FScreenSize.X || p.Y >= FScreenSize.Y) return 0;
+  const TColor overlay = FScreenOverlay.Pixel(p.X, p.Y);
+  if (overlay != kTransparent) return overlay;
+  for (const SimWindow* win : shown) {
+    const TRect& w = win->WindowRect;
+    if (p.X < w.Left || p.Y < w.Top || p.X >= w.Right || p.Y >= w.Bottom) continue;
+    const int32_t cx = p.X - w.Left - win->ClientOffset.X, cy = p.Y - w.Top - win->ClientOffset.Y;
+    if (cx >= 0 && cy >= 0 && cx < win->Client.Width() && cy < win->Client.Height()) return win->Client.Pixel(cx, cy);
+    return kFrameColor;
+  }
+  return FDesktopColor;
+}
+
 void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
   if (OnBeforeScreenCopy) OnBeforeScreenCopy(r);
   dst.SetSize(r.Width(), r.Height());
+  // The windows that can show in r, front to back, looked up once for the whole copy.
+  std::vector<const SimWindow*> shown;
+  for (WindowHandle h : FZOrder) {
+    const SimWindow* win = Window(h);
+    if (!win || !win->Visible || win->Minimized) continue;
+    const TRect& w = win->WindowRect;
+    if (w.Left < r.Right && r.Left < w.Right && w.Top < r.Bottom && r.Top < w.Bottom) shown.push_back(win);
+  }
   for (int32_t y = 0; y < dst.Height(); ++y)
-    for (int32_t x = 0; x < dst.Width(); ++x) dst.SetPixel(x, y, ScreenPixel(TPoint{r.Left + x, r.Top + y}));
+    for (int32_t x = 0; x < dst.Width(); ++x) dst.SetPixel(x, y, PixelAmong(shown, TPoint{r.Left + x, r.Top + y}));
   // The copy shows the screen as it was when it started; the frame's time passes after.
   Sleep(FScreenCopyMs);
 }

@@ -168,6 +168,10 @@ class SimPlatform final : public plat::IPlatform,
   // as when attaching to the other thread's input fails.
   void SetCursorUnreadable(bool unreadable) { FCursorUnreadable = unreadable; }
 
+  // What the screen shows at p, window by window from the front: the plain reference that screen
+  // copies must match.
+  TColor ScreenPixel(TPoint p) const;
+
   // --- Hot keys, clipboard, randomness, locale ---------------------------------------------------
   // Simulates the user pressing a key anywhere: a registered hot key reaches its form.
   bool InjectHotKey(uint32_t virtualKey, uint32_t modifiers = 0);
@@ -229,7 +233,8 @@ class SimPlatform final : public plat::IPlatform,
   std::vector<std::string> FindFiles(const std::string& folder, const std::string& fileName) override;
   std::unique_ptr<plat::IUdpSocket> CreateUdpSocket() override;
 
-  TColor ScreenPixel(TPoint p) const;
+  // ScreenPixel among windows already looked up (front to back).
+  TColor PixelAmong(const std::vector<const SimWindow*>& shown, TPoint p) const;
   SimTimer* NextDueTimer(uint64_t limit);
 
   uint64_t FNow = 0;

@@ -2,6 +2,7 @@
 // model is wrong, every other test is wrong with it.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,6 +319,34 @@ TEST_F(SimPlatformTest, UdpConnectRejectsABadAddress) {
   auto socket = plat::System().CreateUdpSocket();
   EXPECT_FALSE(socket->Connect("no such host.invalid", 1111));
   EXPECT_FALSE(socket->IsConnected());
+}
+
+}  // namespace
+
+namespace {
+
+// The screen copy looks the windows up once per copy; the plain per-pixel reading is its oracle,
+// on random desktops: overlapping, hidden, minimised and off-screen windows, lines on the screen.
+TEST_F(SimPlatformTest, AScreenCopyShowsWhatTheScreenShowsPixelByPixel) {
+  std::mt19937 random(11);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  sim.SetScreenSize(320, 240);
+  std::vector<plat::WindowHandle> windows;
+  for (int round = 0; round < 20; ++round) {
+    const plat::WindowHandle w =
+        sim.CreateWindow("W" + std::to_string(round), plat::RectFromBounds(pick(-60, 300), pick(-60, 220), pick(1, 120), pick(1, 90)));
+    sim.Window(w)->Client.Fill(plat::RGBColor(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(round * 10), 7));
+    if (pick(0, 5) == 0) sim.Window(w)->Visible = false;
+    if (pick(0, 5) == 0) sim.Minimize(w);
+    if (pick(0, 3) == 0)
+      plat::Screen().DrawLine(0, {pick(0, 319), pick(0, 239)}, {pick(0, 319), pick(0, 239)}, plat::RGBColor(1, 2, 3), 2);
+    const plat::TRect r = plat::RectFromBounds(pick(-20, 300), pick(-20, 220), pick(1, 200), pick(1, 150));
+    plat::TBitmap copy;
+    plat::Screen().CopyScreen(r, copy);
+    for (int32_t y = 0; y < copy.Height(); ++y)
+      for (int32_t x = 0; x < copy.Width(); ++x)
+        ASSERT_EQ(copy.Pixel(x, y), sim.ScreenPixel({r.Left + x, r.Top + y})) << "round " << round << " at " << x << "," << y;
+  }
 }
 
 }  // namespace
