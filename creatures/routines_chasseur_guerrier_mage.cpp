@@ -55,7 +55,10 @@ bool TCreature::GererReposChasseur() {
   if (pet && pet->HealthRatio() < 0.7 && PowerRatio() > 0.9 && !pet->ChercheBuff("Guérison du familier") &&
       CastSpell("Guérison du familier"))
     return true;
-  if (pet && pet->Happiness <= 2 && !pet->ChercheBuff("Effet Nourrir le familier") && CastSpell("Nourrir le familier"))
+  // Fed only when there is food to give: without it the feeding sequence does nothing, and asking
+  // for it again at every tick would keep the hunter resting for ever.
+  if (pet && pet->Happiness <= 2 && !pet->ChercheBuff("Effet Nourrir le familier") &&
+      SacADos->CountNourritureTotale() > 0 && CastSpell("Nourrir le familier"))
     return true;
   GererBoire(0.75);
   GererManger(0.65);

@@ -416,6 +416,7 @@ void TPracticeWorld::PickupInventoryItem(int32_t ch, int32_t slot) {
   ConsumeItem(*c, c->PendingApply);
   c->PendingApply = {-1, -1};
   (slot == 16 ? c->EnchantMainHand : c->EnchantOffHand) = true;
+  (slot == 16 ? c->EnchantMainHandUntil : c->EnchantOffHandUntil) = FNow + kCoatingMs;
   Note(ch, "enchant", slot == 16 ? "main hand" : "off hand");
 }
 
@@ -469,6 +470,7 @@ void TPracticeWorld::ClickPetPortrait(int32_t ch) {
   if (!food) return Note(ch, "feed", "no food");
   ConsumeItem(*c, food->first);
   pet->Happiness = 3;
+  c->NextHappinessDrop = FNow + kHappinessStepMs;
   SetAura(*pet, "Effet Nourrir le familier", false, 10000, 0, c->UnitId);
   Note(ch, "feed", "pet fed");
 }

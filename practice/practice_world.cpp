@@ -239,6 +239,18 @@ void TPracticeWorld::StepRegen(TCharacter& c, TUnit& u) {
   if (!u.HasAura("Nourriture") && !u.HasAura("Boisson")) c.Sitting = false;
   if (TUnit* pet = Unit(c.PetUnitId); pet && pet->Summoned && !pet->Dead && !pet->Attacking)
     pet->Health = std::min(pet->HealthMax, pet->Health + std::max(1, pet->HealthMax * 5 / 100));
+  StepWear(c);
+}
+
+void TPracticeWorld::StepWear(TCharacter& c) {
+  if (c.EnchantMainHand && FNow >= c.EnchantMainHandUntil) c.EnchantMainHand = false;
+  if (c.EnchantOffHand && FNow >= c.EnchantOffHandUntil) c.EnchantOffHand = false;
+  TUnit* pet = Unit(c.PetUnitId);
+  if (!pet || !pet->Summoned || pet->Dead) return;
+  if (c.NextHappinessDrop == 0) c.NextHappinessDrop = FNow + kHappinessStepMs;
+  if (FNow < c.NextHappinessDrop) return;
+  c.NextHappinessDrop = FNow + kHappinessStepMs;
+  if (pet->Happiness > 1) --pet->Happiness;
 }
 
 void TPracticeWorld::StepAuras(TUnit& u) {

@@ -26,6 +26,8 @@ constexpr double kLootRange = 4000.0;
 constexpr double kAggroRange = 600.0;
 constexpr double kResurrectRange = 3000.0;
 constexpr double kEvadeRange = 8000.0;    // a creature this far from home gives up
+constexpr uint64_t kCoatingMs = 30 * 60 * 1000;        // a weapon coating wears off
+constexpr uint64_t kHappinessStepMs = 10 * 60 * 1000;  // a pet grows one step less happy
 constexpr uint64_t kStepMs = 50;
 constexpr uint64_t kFlagMs = 1000;        // how long an error flag (range, facing) stays reported
 constexpr uint64_t kSicknessMs = 60000;
@@ -157,6 +159,8 @@ struct TCharacter {
   uint64_t HorsPorteeUntil = 0, DosUntil = 0, TropPresUntil = 0;
   bool Sitting = false;
   bool EnchantMainHand = false, EnchantOffHand = false;
+  uint64_t EnchantMainHandUntil = 0, EnchantOffHandUntil = 0;  // coatings wear off
+  uint64_t NextHappinessDrop = 0;                              // a pet grows hungry
   std::pair<int32_t, int32_t> PendingApply{-1, -1};  // a weapon coating waiting for its weapon
   bool FeedPending = false;   // the feeding spell waits for a click on food
   bool FoodOnCursor = false;  // food picked up from the bags, waiting to be dropped on the pet
@@ -254,6 +258,8 @@ class TPracticeWorld {
   void StepCasting(int32_t ch, TCharacter& c);
   void StepAutoAttacks(TCharacter& c);
   void StepRegen(TCharacter& c, TUnit& u);
+  // Coatings wear off and pets grow hungry with time.
+  void StepWear(TCharacter& c);
   void StepFishing(int32_t ch, TCharacter& c);
   void StepCreature(TUnit& u, uint64_t dt);
   void StepPet(TUnit& pet, uint64_t dt);

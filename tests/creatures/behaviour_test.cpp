@@ -156,3 +156,28 @@ TEST_F(BehaviourTest, TheLeadersGoOrderFollowsByNameWhenItsPositionIsUnknown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BehaviourTest, AHungryPetIsFedOnlyWhenThereIsFood) {
+  P->Classe = "Chasseur";
+  P->Health = P->HealthMax;
+  P->PowerMax = P->Power = 100;
+  TCreature& pet = *Manager->Pet;
+  pet.Name = "Griffe";
+  pet.Health = pet.HealthMax = 100;
+  pet.Happiness = 2;
+  auto feeds = [&] {
+    const auto texts = Chat->Texts();
+    return std::count(texts.begin(), texts.end(), "/script OpenAllBags()");
+  };
+  EXPECT_FALSE(P->GererReposChasseur());
+  EXPECT_EQ(feeds(), 0);
+  TItem* bread = P->SacADos->SetItem(0, 1, std::make_unique<TItem>());
+  bread->Name = "Pain sorti du four";
+  bread->Qty = 2;
+  EXPECT_TRUE(P->GererReposChasseur());
+  EXPECT_EQ(feeds(), 2);  // the bags opened and closed around the food's click
+}
+
+}  // namespace

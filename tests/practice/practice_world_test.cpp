@@ -297,3 +297,17 @@ TEST_F(PracticeWorldTest, RageComesFromTheBlowsTaken) {
   EXPECT_GT(Me().Power, 0);
   EXPECT_LE(Me().Power, 100);
 }
+
+TEST_F(PracticeWorldTest, CoatingsWearOffAndPetsGrowHungry) {
+  W.UseContainerItem(1, 0, 2);
+  W.PickupInventoryItem(1, 16);
+  ASSERT_TRUE(C().EnchantMainHand);
+  TUnit& pet = *W.Unit(C().PetUnitId);
+  ASSERT_EQ(pet.Happiness, 3);
+  W.AdvanceTo(W.Now() + kHappinessStepMs + 2000);
+  EXPECT_EQ(pet.Happiness, 2);
+  EXPECT_TRUE(C().EnchantMainHand);
+  W.AdvanceTo(W.Now() + kCoatingMs);
+  EXPECT_FALSE(C().EnchantMainHand);
+  EXPECT_EQ(pet.Happiness, 1);  // never below 1
+}
