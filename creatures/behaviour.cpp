@@ -190,19 +190,19 @@ bool TCreature::EstEnTrainDeBoire() const {
 }
 
 bool TCreature::GererManger(double healthRatio) {
-  if (EstEnTrainDeManger() || HealthRatio() >= healthRatio || SacADos->CountNourritureTotale() <= 0) return false;
-  DeplacementManager->Mouvement_Stop();
-  plat::Clock().Sleep(50);
-  CastSpell("Manger");
-  plat::Clock().Sleep(500);
-  return true;
+  return SeRestaurer(!EstEnTrainDeManger() && HealthRatio() < healthRatio && SacADos->CountNourritureTotale() > 0,
+                     "Manger");
 }
 
 bool TCreature::GererBoire(double powerRatio) {
-  if (EstEnTrainDeBoire() || PowerRatio() >= powerRatio || SacADos->CountBoissonTotale() <= 0) return false;
+  return SeRestaurer(!EstEnTrainDeBoire() && PowerRatio() < powerRatio && SacADos->CountBoissonTotale() > 0, "Boire");
+}
+
+bool TCreature::SeRestaurer(bool needed, const char* action) {
+  if (!needed) return false;
   DeplacementManager->Mouvement_Stop();
   plat::Clock().Sleep(50);
-  CastSpell("Boire");
+  CastSpell(action);
   plat::Clock().Sleep(500);
   return true;
 }

@@ -178,6 +178,8 @@ class TCreature : public TCreatureSimple {
   // The gates of a class action: connection, information, fresh records, cooldown, pause, cast.
   bool MayAct();
   void UseFirstOf(const std::vector<const char*>& items, double h, double p, const char* message);
+  // Eating or drinking when needed: stop, "Manger" or "Boire", and the waits around it.
+  bool SeRestaurer(bool needed, const char* action);
   // Said once per class: the class has no routine yet.
   void RoutineManquante();
   int32_t Shards() const;

@@ -167,9 +167,8 @@ int64_t PeakMemoryKb() {
   return getrusage(RUSAGE_SELF, &u) == 0 ? static_cast<int64_t>(u.ru_maxrss) : 0;
 }
 
-// Every window's key messages must come from the character that owns it: a key sent to a window
-// by another character's sequence shows as a key the owner's world never asked for. The practice
-// window logs keys per character, so a key logged for a character not chosen for the run is one.
+// Input that reached a practice window whose character is not played: a sequence of one window
+// that went to another. Each window logs what it received under its own character.
 std::string ForeignInput(practice::TPracticeWorld& w, const std::set<int32_t>& chosen) {
   for (const practice::TPracticeEvent& e : w.Log().Events())
     if ((e.Kind == "key" || e.Kind == "click" || e.Kind == "chat") && e.Character != 0 && !chosen.count(e.Character))
@@ -250,11 +249,7 @@ TCreatureManager* ManagerOf(practice::TPracticeSimDesktop& desktop, int32_t char
   return nullptr;
 }
 
-int64_t CountLines(const std::vector<std::string>& lines, const std::string& header) {
-  return std::count(lines.begin(), lines.end(), header);
-}
-
-// The run itself, in the work folder; fills f. false when an invariant broke.
+// The run itself, in the work folder; fills f (f.Broken names an invariant that broke).
 void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   sim::SimPlatform sim(o.Seed);
   plat::PlatformGuard simGuard(sim);
@@ -313,8 +308,8 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     f.Characters.push_back(c);
   }
   const std::vector<std::string> lines = trace.Trace_Memo().Lines();
-  f.TraceErrors = CountLines(lines, "----------ERROR----------");
-  f.TraceWarnings = CountLines(lines, "---Warning---");
+  f.TraceErrors = std::count(lines.begin(), lines.end(), "----------ERROR----------");
+  f.TraceWarnings = std::count(lines.begin(), lines.end(), "---Warning---");
   f.DatagramsSent = static_cast<int64_t>(sim.DatagramsSunk());
   if (DM && DM->DebugClient_Comm()) f.DatagramsQueued = static_cast<int64_t>(DM->DebugClient_Comm()->SendBuffer().size());
   f.PeakMemoryKb = PeakMemoryKb();
@@ -360,7 +355,11 @@ void CountEvents(const std::string& eventLog, TCharacterFigures& f) {
     else if (is("xp")) f.Experience += std::atoll(text("xp").c_str());
     else if (is("level")) ++f.Levels;
     else if (is("death")) ++f.Deaths;
-    else if (is("loot")) text("loot") == "refused" ? ++f.LootRefused : (text("loot").rfind("right click", 0) == 0 ? 0 : ++f.Looted);
+    else if (is("loot")) {
+      const std::string t = text("loot");  // the corpse's name, "refused", or a click without Shift
+      if (t == "refused") ++f.LootRefused;
+      else if (t.rfind("right click", 0) != 0) ++f.Looted;
+    }
     else if (is("skin")) ++f.Skinned;
     else if (is("fish")) {
       const std::string t = text("fish");
