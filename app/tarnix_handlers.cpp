@@ -14,7 +14,7 @@
 #include "fishing/pechemanager_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 
 namespace {
 TCreatureManager* ManagerOf(int32_t i) { return i >= 1 && i <= 4 ? CM[static_cast<size_t>(i)].get() : nullptr; }

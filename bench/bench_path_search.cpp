@@ -5,8 +5,8 @@
 #include <memory>
 #include <random>
 
-#include "navigation/route_search_oracle.h"
-#include "navigation/zones_unit.h"
+#include "core/route_search_oracle.h"
+#include "core/zones_unit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 
 namespace {
 bool FlagIs1(int32_t v) { return v == 1; }

@@ -2,16 +2,9 @@
 
 #include <fstream>
 
-#include "channel/interfaceorvane_unit.h"
 #include "common/lcolors_unit.h"
-#include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
-#include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
-#include "fishing/pechemanager_unit.h"
-#include "input/keyboardandmousemanager_unit.h"
-#include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
 
 std::array<std::unique_ptr<TCreatureManager>, 5> CM;
 
@@ -70,41 +63,7 @@ std::string TTachePermanente::MyToString() const {
   return "";
 }
 
-void TTachePermanente::SetTachePermanente(TTypeTachePermanente value) {
-  if (value == FTache) return;
-  FTache = value;
-  M.Mess("Changement de tache : " + MyToString());
-  if (FTache == tpFarmer && FParentCreature->DeplacementManager) {
-    TZoneManager* zones = FParentCreature->DeplacementManager->ZoneManager.get();
-    if (zones && zones->CurrentZone()) zones->CurrentZone()->SetCycleFarmCurrentIndex(0);
-  }
-  FParentCreature->GererTimers();
-}
-
 // --- TCreature ------------------------------------------------------------------------------------
-
-TCreature::TCreature(TCreatureManager* parent) : TCreatureSimple(TNoInit{}), FParentCreatureManager(parent) {
-  M.Mess("TCreature.create");
-  SetLevel(0);
-  PatienterHorsCombatUntil = PatienterEnCombatUntil = CurrentTick();
-  SacADos = std::make_unique<TSacADos>(this);
-  SpellBook = std::make_unique<TSpellBook>();
-  TachePermanente = std::make_unique<TTachePermanente>(this);
-  DeplacementManager = std::make_unique<TDeplacementManager>(this, parent->WowHandle);
-  TempsDebutRechercheCible = CurrentTick();
-  // The decision loop and the clicker drive these; they run only while the bot is on.
-  FFarmTimer = plat::Clock().CreateTimer();
-  FFarmTimer->SetInterval(400);
-  FFarmTimer->SetEnabled(false);
-  FFarmTimer->SetOnTimer([this] { OnFarmTimer(); });
-  FClickrTimer = plat::Clock().CreateTimer();
-  FClickrTimer->SetInterval(400);
-  FClickrTimer->SetEnabled(false);
-  FClickrTimer->SetOnTimer([this] { OnClickrTimer(); });
-  InitSimple();
-}
-
-TCreature::~TCreature() { M.Mess("TCreature.destroy"); }
 
 void TCreature::SetCurrentSpell(TSpell* spell) {
   if (spell == FCurrentSpell) return;
@@ -115,62 +74,14 @@ void TCreature::SetCurrentSpell(TSpell* spell) {
 void TCreature::SetLevel(int32_t value) {
   if (value == FLevel) return;
   FLevel = value;
-  if (!DeplacementManager || !DeplacementManager->ZoneManager) return;
-  TZone* zone = DeplacementManager->ZoneManager->CurrentZone();
-  if (!zone) return;
-  zone->LoadCycleFarm(value);
-  zone->SetCycleFarmCurrentIndex(0);
-}
-
-void TCreature::SetBotActif(bool value) {
-  FBotActif = value;
-  GererTimers();
-  if (value) plat::Windows().SetForegroundWindow(FParentCreatureManager->WowHandle);
-}
-
-void TCreature::GererTimers() {
-  TPecheManager* peche = FParentCreatureManager->PecheManager.get();
-  if (!FBotActif) {
-    FFarmTimer->SetEnabled(false);
-    FClickrTimer->SetEnabled(false);
-    if (peche) peche->PecheTimer->SetEnabled(false);
-    return;
-  }
-  switch (TachePermanente->GetTache()) {
-    case tpFarmer:
-    case tpDeplacement: FFarmTimer->SetEnabled(true); break;
-    case tpPecher:
-      if (peche) peche->PecheTimer->SetEnabled(true);
-      break;
-    case tpClicker: FClickrTimer->SetEnabled(true); break;
-    case tpAssisterJoueur: break;
-  }
-}
-
-void TCreature::OnClickrTimer() {
-  TDeclareScope scope("TCreature.OnClickrTimer");
-  FParentCreatureManager->KMManager->SequenceClicker(ClickrModeWithClick);
-}
-
-bool TCreature::GererLoot() {
-  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
-  if (IsDead || InCombat() || !km.LootPhase.empty() || !(IlFautLooter || IlFautDepecer) ||
-      TachePermanente->GetTache() == tpAssisterJoueur)
-    return false;
-  km.LootPhase = "AttendreCorpsTombeInit";
-  km.FSearchLootTimer->SetEnabled(true);
-  FFarmTimer->SetEnabled(false);
-  return true;
+  if (FParentCreatureManager->Reactions.NiveauChange) FParentCreatureManager->Reactions.NiveauChange(*this);
 }
 
 void TCreature::SetInCombat(bool value) {
   if (value == FInCombat) return;
   FInCombat = value;
   if (value) {
-    if (Target && Target->CreatureIsAPlayer)
-      FParentCreatureManager->KMManager->QuitterDeForce();
-    else if (DeplacementManager)
-      DeplacementManager->Mouvement_Stop();
+    if (FParentCreatureManager->Reactions.CombatCommence) FParentCreatureManager->Reactions.CombatCommence(*this);
     return;
   }
   IlFautLooter = true;
@@ -180,27 +91,6 @@ void TCreature::SetInCombat(bool value) {
 bool TCreature::HasAPet() const { return FParentCreatureManager->Pet != nullptr; }
 
 // --- TCreatureManager -----------------------------------------------------------------------------
-
-TCreatureManager::TCreatureManager(plat::WindowHandle wowHandle, const std::string& compte) : WowHandle(wowHandle) {
-  Player = std::make_unique<TCreature>(this);
-  Player->Target = std::make_unique<TCreatureSimple>();
-  Pet = std::make_unique<TCreature>(this);
-  Pet->Target = std::make_unique<TCreatureSimple>();
-  for (int i = 1; i <= 40; ++i) Party[static_cast<size_t>(i)] = std::make_unique<TCreatureSimple>();
-  for (int i = 1; i <= 40; ++i) PartyPets[static_cast<size_t>(i)] = std::make_unique<TCreatureSimple>();
-  KMManager = std::make_unique<TKeyboardAndMouseManager>(this);
-  PecheManager = std::make_unique<TPecheManager>(this);
-  InterfaceOrvane = std::make_unique<TInterfaceOrvane>(this, compte);
-  LoadParcheminsDB();
-  NombreEmplacementsDeclencheurVidage = 2;
-}
-
-TCreatureManager::~TCreatureManager() {
-  // The channel and the managers refer to the model: they go first.
-  InterfaceOrvane.reset();
-  PecheManager.reset();
-  KMManager.reset();
-}
 
 void TCreatureManager::LoadParcheminsDB() {
   std::ifstream in(CONST_PARCHEMINS_FILENAME, std::ios::binary);

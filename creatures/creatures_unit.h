@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,7 +121,7 @@ class TCreature : public TCreatureSimple {
   plat::ITimer& FarmTimer() { return *FFarmTimer; }
   plat::ITimer& ClickrTimer() { return *FClickrTimer; }
 
-  // Behaviour loop (creatures/behaviour.cpp) ---------------------------------------------------
+  // Behaviour loop (behaviour/behaviour.cpp) ---------------------------------------------------
   // "Gerer..." routines: true when they acted or something must be awaited (the tick ends there).
   void OnFarmTimer();
   // One decision: death, target dropping, the loot hand-off, then the class routine.
@@ -151,13 +152,13 @@ class TCreature : public TCreatureSimple {
   void OuvrirConteneurs();
   void GestionCombatSelonClasse();
   void GestionHorsCombatSelonClasse();
-  // Warlock (creatures/routines_demoniste.cpp).
+  // Warlock (behaviour/routines_demoniste.cpp).
   bool GererCombatDemoniste();
   bool GererBuffsDemoniste();
   bool GererReposDemoniste();
   bool GererIntroDemoniste();
   bool GererHorsCombatDemoniste();
-  // Hunter, warrior and mage (creatures/routines_chasseur_guerrier_mage.cpp).
+  // Hunter, warrior and mage (behaviour/routines_chasseur_guerrier_mage.cpp).
   bool GererCombatChasseur();
   bool GererReposChasseur();
   bool GererBuffsChasseur();
@@ -187,7 +188,7 @@ class TCreature : public TCreatureSimple {
   std::string FMissingRoutineSaid;
 
  public:
-  // Casting (creatures/casting.cpp) ------------------------------------------------------------
+  // Casting (behaviour/casting.cpp) ------------------------------------------------------------
   // Sends the action as a chat-line command and starts its cooldowns; rank 0 is the highest known
   // rank; target names a unit to cast on ("" for the current target); force skips PossibleToLaunch.
   bool CastSpell(const std::string& AName, uint8_t ARank = 0, const std::string& ATarget = "",
@@ -270,7 +271,18 @@ inline constexpr TTick CONST_TEMPSMAXCIBLAGE = 15000;
 
 inline constexpr const char* CONST_PARCHEMINS_FILENAME = "./Data/ParcheminsEtBuffs.db";
 
-// The root object of one game window: everything of that window is created and owned here.
+// What a change of a character's state sets going in the window's actors (movement, input). The
+// model only calls these; the window's root object fills them in when it creates the actors.
+struct TReactions {
+  // After the level changed (GetLevel() is the new one).
+  std::function<void(TCreature&)> NiveauChange;
+  // When combat starts.
+  std::function<void(TCreature&)> CombatCommence;
+};
+
+// The root object of one game window: everything of that window is created and owned here. The
+// model's own library holds its state; it is put together with its channel and actors in
+// behaviour/window_root.cpp, above them all.
 class TCreatureManager {
  public:
   TCreatureManager(plat::WindowHandle wowHandle, const std::string& compte);
@@ -295,9 +307,11 @@ class TCreatureManager {
   int32_t NombreDeFragmentsBut = 0;
   int32_t NombreEmplacementsDeclencheurVidage = 2;
   std::vector<std::string> ParcheminsDB;
+  TReactions Reactions;
 
  private:
   void LoadParcheminsDB();
+  void BrancherActeurs();
 };
 
 // The root objects, indexed 1 to 4 like the detected game windows; index 0 is unused.

@@ -4,7 +4,6 @@
 
 #include "common/lstring_manager_unit.h"
 #include "diagnostics/ltrace_unit.h"
-#include "input/keyboardandmousemanager_unit.h"
 
 namespace {
 
@@ -198,25 +197,6 @@ std::string TSacADos::GetParcheminLowerItem(const std::string& buffName) const {
   return "";
 }
 
-bool TSacADos::UseItem(TItem* item, bool useOnSelf, int32_t inventorySlot) {
-  if (!item || CurrentTick() <= item->CooldownEndTick) return false;
-  TCreatureManager* manager = FCreatureOwner ? FCreatureOwner->ParentCreatureManager() : nullptr;
-  if (!manager || !manager->KMManager) {
-    M.Error("TSacADos.UseItem: pas de fenetre de jeu pour ", item->Name);
-    return false;
-  }
-  M.Mess("Use Item ", item->Name);
-  std::string command = "/script UseContainerItem(" + std::to_string(item->Bag) + "," +
-                        std::to_string(item->Slot) + "," + (useOnSelf ? "1" : "0") + ")";
-  if (inventorySlot != 0) command += "; PickupInventoryItem(" + std::to_string(inventorySlot) + ")";
-  manager->KMManager->SendInConsole(command);
-  SetCooldownForAllItemsLike(*item);
-  return true;
-}
-
-bool TSacADos::UseItem(const std::string& name, bool useOnSelf, int32_t inventorySlot) {
-  return UseItem(FindItemByName(name), useOnSelf, inventorySlot);
-}
 
 void TSacADos::SetCooldownForAllItemsLike(const TItem& item) {
   const std::string name = item.Name;  // item may be one of the cells updated below

@@ -4,7 +4,7 @@
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 
 TPecheManager::TPecheManager(TCreatureManager* AParentCreatureManager)
     : FParentCreatureManager(AParentCreatureManager) {

@@ -6,7 +6,7 @@
 
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 
 namespace {
 constexpr uint32_t SRCCOPY = 0x00CC0020;

@@ -4,7 +4,7 @@
 
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ltrace_unit.h"
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 
 TKeyboardAndMouseManager::TKeyboardAndMouseManager(TCreatureManager* AParentCreatureManager)
     : FParentCreatureManager(AParentCreatureManager) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,9 @@ class TKeyboardAndMouseManager {
   std::unique_ptr<plat::ITimer> FSearchLootTimer;
   uint64_t LootWaitUntilTick = 0;
   uint64_t TstTick = 0;
+  // A fresh reading of the pixel block in the middle of the loot sequence; the window's root object
+  // plugs the channel in (the channel itself sits above the input layer).
+  std::function<void()> RelireCanal;
 
  private:
   void LootSweep();

@@ -2,12 +2,11 @@
 // for a lootable corpse under the cursor, then a shift-right-click on it) and the clicker's action.
 #include <algorithm>
 
-#include "channel/interfaceorvane_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 
 namespace {
 uint64_t Now() { return plat::Clock().TickCount64(); }
@@ -39,9 +38,7 @@ bool TKeyboardAndMouseManager::MouvementCurseurEnSpirale_Next() {
 }
 
 void TKeyboardAndMouseManager::RafraichirCanal() {
-  TInterfaceOrvane& canal = *FParentCreatureManager->InterfaceOrvane;
-  canal.CopierPixelsTousTypes();
-  canal.AcquisitionDonneesType3();
+  if (RelireCanal) RelireCanal();
 }
 
 void TKeyboardAndMouseManager::LootFin() {

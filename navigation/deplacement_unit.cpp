@@ -6,7 +6,7 @@
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 
 TDeplacementManager::TDeplacementManager(TCreature* AParent, plat::WindowHandle TheWowHandle)
     : WowHandle(TheWowHandle), FParentCreature(AParent) {

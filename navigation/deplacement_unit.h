@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/ltypes_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 #include "platform/platform.h"
 
 class TCreature;

@@ -3,7 +3,7 @@
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 
 TZoneManager::TZoneManager(TDeplacementManager* AParent) : FParentDeplacement(AParent) {
   Zones.push_back(std::make_unique<TZone>(this, "", 0));

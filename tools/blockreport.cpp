@@ -11,7 +11,7 @@
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 #include "platform/sim/sim_platform.h"
 #include "tools/image_file.h"
 #include "tools/report_writer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "navigation/routereport_unit.h"
+#include "core/routereport_unit.h"
 #include "tools/blockreport.h"
 
 namespace {

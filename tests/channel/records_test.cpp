@@ -10,7 +10,7 @@
 #include "creatures/spellbook_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 #include "support/block_painter.h"
 #include "support/sim_fixture.h"
 

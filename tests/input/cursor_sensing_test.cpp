@@ -4,7 +4,7 @@
 
 #include "creatures/creatures_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "creatures/creatures_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {

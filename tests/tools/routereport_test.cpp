@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "navigation/routereport_unit.h"
+#include "core/routereport_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {

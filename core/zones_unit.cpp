@@ -1,4 +1,4 @@
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +8,8 @@
 
 #include "common/lini_manager_unit.h"
 #include "diagnostics/ltrace_unit.h"
-#include "input/lutils_unit.h"
-#include "navigation/coordkey.h"
+#include "core/lutils_unit.h"
+#include "core/coordkey.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 
 #include "common/lini_manager_unit.h"
 #include "diagnostics/ltrace_unit.h"
-#include "input/lutils_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/lutils_unit.h"
+#include "core/zones_unit.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "navigation/route_search_oracle.h"
-#include "navigation/zones_unit.h"
+#include "core/route_search_oracle.h"
+#include "core/zones_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "navigation/zones_unit.h"
+#include "core/zones_unit.h"
 #include "support/sim_fixture.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "input/lutils_unit.h"
+#include "core/lutils_unit.h"
 
 #include <cmath>
 

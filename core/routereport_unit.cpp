@@ -1,4 +1,4 @@
-#include "navigation/routereport_unit.h"
+#include "core/routereport_unit.h"
 
 #include <charconv>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "input/lutils_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/lutils_unit.h"
+#include "core/zones_unit.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "input/lutils_unit.h"
-#include "navigation/zones_unit.h"
+#include "core/lutils_unit.h"
+#include "core/zones_unit.h"
 
 namespace oracle {
 
