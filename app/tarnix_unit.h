@@ -10,6 +10,7 @@
 
 #include "app/settings_unit.h"
 #include "platform/platform.h"
+#include "platform/toolkit.h"
 
 class TCreatureManager;
 class TDebugManager;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/toolkit.h"
+
 TMessenger M;
 TTrace_Form* Trace_Form = nullptr;
 

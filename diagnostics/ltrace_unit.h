@@ -9,6 +9,13 @@
 
 #include "platform/platform.h"
 
+namespace plat {
+class IButton;
+class IForm;
+class ILabel;
+class IMemo;
+}  // namespace plat
+
 // One value of a trace line: text, whole number, real number or truth value.
 class TTraceValue {
  public:

@@ -11,9 +11,11 @@
 
 #include "platform/bitmap.h"
 #include "platform/platform_types.h"
-#include "platform/toolkit.h"
 
 namespace plat {
+
+// The controls of the program's own windows: platform/toolkit.h, for the views only.
+class IToolkit;
 
 class ITimer {
  public:

@@ -15,6 +15,7 @@
 
 #include "diagnostics/ltrace_unit.h"
 #include "platform/platform.h"
+#include "platform/toolkit.h"
 #include "platform/win32/win32_platform.h"
 #include "practice/practice_client.h"
 #include "practice/practice_ini.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/toolkit.h"
 
 namespace plat::win32 {
 
