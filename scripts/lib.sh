@@ -32,12 +32,24 @@ ensure_wine_prefix() {
   wineserver -w
 }
 
-# Configures (when needed) and builds one preset.
+# GoogleTest for the Windows build: Debian's sources (googletest package) cross-built once with the
+# project's toolchain and installed into build/deps/mingw, where the windows preset finds it.
+ensure_windows_gtest() {
+  local prefix="$TARNIX_ROOT/build/deps/mingw" work="$TARNIX_ROOT/build/deps/googletest-mingw"
+  [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ] && return 0
+  echo "Building GoogleTest for Windows into $prefix (once)"
+  cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$TARNIX_ROOT/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -Dgtest_force_shared_crt=OFF -Dgtest_disable_pthreads=OFF >/dev/null &&
+    cmake --build "$work" -j"$(nproc)" >/dev/null && cmake --install "$work" >/dev/null
+}
+
+# Configures and builds one preset. It configures every time (a second or two when nothing changed),
+# so that a change of the presets or of the options given here always reaches the build folder.
 build_preset() {
   local preset=$1; shift
   local dir="$TARNIX_ROOT/build/$preset"
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake --preset "$preset" -S "$TARNIX_ROOT" -DTARNIX_WERROR=ON "$@" >/dev/null || return 1
-  fi
+  if [ "$preset" = windows ]; then ensure_windows_gtest || return 1; fi
+  cmake --preset "$preset" -S "$TARNIX_ROOT" -DTARNIX_WERROR=ON "$@" >/dev/null || return 1
   cmake --build "$dir" -j"$(nproc)"
 }

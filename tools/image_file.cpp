@@ -6,7 +6,9 @@
 
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#ifdef TARNIX_HAVE_STB
 #include <stb_image.h>
+#endif
 
 namespace {
 
@@ -109,6 +111,12 @@ bool DecodeBmp(const std::string& b, plat::TBitmap& out, std::string& error) {
   return true;
 }
 
+#ifndef TARNIX_HAVE_STB
+bool DecodePng(const std::string&, plat::TBitmap&, std::string& error) {
+  error = "PNG files cannot be read by this build (it was built without libstb-dev): convert the image to BMP";
+  return false;
+}
+#else
 bool DecodePng(const std::string& b, plat::TBitmap& out, std::string& error) {
   if (b.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     error = "PNG file too large";
@@ -137,6 +145,7 @@ bool DecodePng(const std::string& b, plat::TBitmap& out, std::string& error) {
   stbi_image_free(pixels);
   return true;
 }
+#endif
 
 }  // namespace
 
