@@ -139,11 +139,13 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(h, msg, wParam, lParam);
 }
 
-HWND Open(const wchar_t* title, int left, int top, int width, int height) {
+HWND Open(const wchar_t* title, int left, int top, int width, int height, bool second) {
   RECT r{0, 0, width, height};
   AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
   HWND h = CreateWindowExW(0, L"TestGameWindow", title, WS_OVERLAPPEDWINDOW, left, top, r.right - r.left,
                            r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  // Known as the second window before its first paint, which takes its colours from that.
+  if (second) gSecond = h;
   ShowWindow(h, SW_SHOWNOACTIVATE);
   UpdateWindow(h);
   return h;
@@ -172,11 +174,11 @@ int main(int argc, char** argv) {
   if (!gBlockFile.empty()) ReloadBlock();
   const bool big = !gBlockFile.empty();
   HWND first = Open(L"World of Warcraft", left, top, big ? game_layout::kBlockClientWidth : game_layout::kClientWidth,
-                    big ? game_layout::kBlockClientHeight : game_layout::kClientHeight);
+                    big ? game_layout::kBlockClientHeight : game_layout::kClientHeight, false);
   if (big) SetTimer(first, kBlockTimer, 50, nullptr);
   if (second)
-    gSecond = Open(L"World of Warcraft 2", game_layout::kSecondLeft, game_layout::kTop, game_layout::kClientWidth,
-                   game_layout::kClientHeight);
+    Open(L"World of Warcraft 2", game_layout::kSecondLeft, game_layout::kTop, game_layout::kClientWidth,
+         game_layout::kClientHeight, true);
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
