@@ -1,14 +1,11 @@
-// The main window's handlers: detection, initialisation, the dashboard tick, switches, hot key.
+// The main window's handlers: detection, initialisation, the dashboard tick, the hot key, and the
+// operations through which the tabs change the root objects.
 #include <algorithm>
-#include <cmath>
 
 #include "app/tarnix_unit.h"
 #include "app/window_place.h"
 #include "channel/interfaceorvane_unit.h"
-#include "common/lcolors_unit.h"
 #include "creatures/creatures_unit.h"
-#include "creatures/sacados_unit.h"
-#include "creatures/spellbook_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "fishing/pechemanager_unit.h"
@@ -16,9 +13,9 @@
 #include "navigation/deplacement_unit.h"
 #include "core/zones_unit.h"
 
-namespace {
-TCreatureManager* ManagerOf(int32_t i) { return i >= 1 && i <= 4 ? CM[static_cast<size_t>(i)].get() : nullptr; }
-}  // namespace
+TCreatureManager* TTarnix_Form::ManagerOf(int32_t i) {
+  return i >= 1 && i <= 4 ? CM[static_cast<size_t>(i)].get() : nullptr;
+}
 
 // --- Detection and initialisation -----------------------------------------------------------------
 
@@ -32,11 +29,7 @@ void TTarnix_Form::DetectFenetresWow_ButtonClick() {
   HandleWowActifsNb = 0;
   HandleWowActifs.fill(0);
   plat::Windows().EnumWindows([this](plat::WindowHandle h) { return EnumWindowsProc(h); });
-  for (int32_t i = 1; i <= 4; ++i) {
-    plat::ICheckBox& box = *CheckBox[static_cast<size_t>(i)];
-    box.SetCaption(std::to_string(HandleWowActifs[static_cast<size_t>(i)]));
-    box.SetChecked(HandleWowActifsNb >= i);
-  }
+  FParams->ShowDetectedWindows();
 }
 
 void TTarnix_Form::Initialisation_TimerTimer() {
@@ -46,14 +39,14 @@ void TTarnix_Form::Initialisation_TimerTimer() {
     auto& slot = CM[static_cast<size_t>(i)];
     if (!slot)
       slot = std::make_unique<TCreatureManager>(HandleWowActifs[static_cast<size_t>(i)],
-                                                SavedVariablesFilename_Edit->Caption());
-    slot->NombreDeFragmentsBut = NbFragsMax_UpDown->Position();
-    slot->NombreEmplacementsDeclencheurVidage = NbPlacesVidage_UpDown->Position();
+                                                FParams->SavedVariablesFilename());
+    slot->NombreDeFragmentsBut = FParams->NbFragsMax();
+    slot->NombreEmplacementsDeclencheurVidage = FParams->NbPlacesVidage();
     slot->PecheManager->ZoneCentrale = FSettings.ZoneCentrale;
-    slot->PecheManager->SetPrecisionDetectionChangementPixels(Peche_Sensibilite_UpDown->Position());
+    slot->PecheManager->SetPrecisionDetectionChangementPixels(FParams->PecheSensibilite());
   }
   CM[1]->KMManager->CreationHotKey(FForm->Handle());
-  MettreAJourLaCouleurActivationDesBots();
+  FFarmXP->MettreAJourLaCouleurActivationDesBots();
   M.Mess("desactivation de l'initialiseur et activation de l'interface");
   PageControl1->SetActivePageIndex(1);
   PlaceOwnWindows();
@@ -122,31 +115,25 @@ void TTarnix_Form::Information_TimerTimer() {
   CheckClosedGameWindows();
   UpdateFocusedWowWindow();
   if (DisplayedCM && DisplayedCM->Player) ShowDashboard(*DisplayedCM);
-  FarmXP_Tab->Repaint();
-  MettreAJourLaCouleurActivationDesBots();
-  if (DisplayedCM)
-    CursorChecksum_Label->SetCaption(std::to_string(DisplayedCM->KMManager->SommeDeControleCurseurCourant()));
-  if (DisplayedCM && DisplayedCM->Player) FadeMovementArrows(*DisplayedCM);
+  FFarmXP->Repaint();
+  FFarmXP->MettreAJourLaCouleurActivationDesBots();
+  if (DisplayedCM) FParams->ShowCursorChecksum(*DisplayedCM);
+  if (DisplayedCM && DisplayedCM->Player) FFarmXP->FadeMovementArrows(TakeMovementFlags(*DisplayedCM));
 }
 
 void TTarnix_Form::ShowDashboard(TCreatureManager& cm) {
   TCreature& p = *cm.Player;
-  Label2->SetCaption(p.Name);
+  FChemins->ShowPlayerName(p.Name);
   PosJoueur_Label->SetCaption(std::to_string(p.Position.X) + ", " + std::to_string(p.Position.Y) + " " +
                               std::to_string(p.DeplacementManager->Orientation) + " °");
   TZone* zone = p.DeplacementManager->ZoneManager->CurrentZone();
   Zone_Label->SetCaption(zone ? zone->Name : "Zone non définie");
-  const TTypeTachePermanente task = p.TachePermanente->GetTache();
-  Panel2->SetColor(task == tpFarmer ? clBlue : plat::clDefault);
-  Panel3->SetColor(task == tpDeplacement ? clBlue : plat::clDefault);
-  Panel4->SetColor(task == tpPecher ? clBlue : plat::clDefault);
-  Panel7->SetColor(task == tpClicker ? clBlue : plat::clDefault);
   FollowFarmCycle(cm);
   PosJoueur_Label->Repaint();
   Zone_Label->Repaint();
-  ShowIndicators(cm);
-  ShowCounters(cm);
-  Compte_GroupBox->SetCaption("Compte : " + cm.InterfaceOrvane->CompteCourant());
+  FFarmXP->ShowDashboard(cm);
+  FParams->ShowCompte(cm);
+  const TTypeTachePermanente task = p.TachePermanente->GetTache();
   if (!p.BotActif() && task == tpPecher) cm.PecheManager->DessinerLigneDHorizonDesEaux();
 }
 
@@ -162,74 +149,11 @@ void TTarnix_Form::FollowFarmCycle(TCreatureManager& cm) {
   }
 }
 
-void TTarnix_Form::ShowIndicators(TCreatureManager& cm) {
-  TCreature& p = *cm.Player;
-  const auto show = [](plat::ILabel& label, bool value, plat::TColor whenTrue, plat::TColor whenFalse) {
-    label.SetFontColor(BooleanToColor(value, whenTrue, whenFalse));
-  };
-  show(*Assis_Label, p.EstAssis, clRed, clBlack);
-  show(*Mort_Label, p.IsDead, clRed, clBlack);
-  show(*HorsPortee_Label, p.HorsPortee, clRed, clBlack);
-  show(*TourneDos_Label, p.TourneDosALaCible, clRed, clBlack);
-  show(*FullControl_Label, p.FullControl, clGreen, clRed);
-  show(*Furtif_Label, p.Stealthed, clYellow, clBlack);
-  show(*TropPres_Label, p.TropPres, clRed, clBlack);
-  show(*Casting_Label, p.IsCastingASpell(), clGreen, clBlack);
-  show(*Elite_Label, p.Target && p.Target->IsElite, clRed, clBlack);
-  show(*Chaneling_Label, p.IsChanelingASpell(), clGreen, clBlack);
-  show(*Combat_Label, p.InCombat(), clRed, clBlack);
-  show(*AttaqueAuto_Label, p.Action1Auto, clGreen, clBlack);
-  show(*TirAuto_Label, p.Action2Auto, clGreen, clBlack);
-}
-
-void TTarnix_Form::ShowCounters(TCreatureManager& cm) {
-  TCreature& p = *cm.Player;
-  const TSpellBook& book = *p.SpellBook;
-  Label25->SetCaption("SpellBook " + std::to_string(book.CountPlayerSpells()) + "+" +
-                      std::to_string(book.CountPetSpells()) + "/" +
-                      std::to_string(std::max(book.EstimatedNumberOfSpells, book.GetMaxOffset())));
-  Label17->SetCaption("Chaines " + std::to_string(cm.InterfaceOrvane->CountAvailableChainesWow()) + "/" +
-                      std::to_string(cm.InterfaceOrvane->EstimatedChainesTotalCount));
-  Label35->SetCaption("Sac aDos : " + std::to_string(p.SacADos->CountOccupiedSlots()) + "/" +
-                      std::to_string(p.SacADos->CountTotalSlots()));
-  Sante_ProgressBar->SetColor(clGreen);
-  Sante_ProgressBar->SetMax(p.HealthMax);
-  Sante_ProgressBar->SetPosition(p.Health);
-  Mana_ProgressBar->SetMax(p.PowerMax);
-  Mana_ProgressBar->SetPosition(p.Power);
-  Mana_ProgressBar->SetColor(TCreatureManager::PowerTypeToColor(p.PowerType));
-}
-
-void TTarnix_Form::FadeMovementArrows(TCreatureManager& cm) {
+TMovementFlags TTarnix_Form::TakeMovementFlags(TCreatureManager& cm) {
   TDeplacementManager& d = *cm.Player->DeplacementManager;
-  const std::pair<plat::ILabel*, bool*> arrows[] = {
-      {Gauche_Label.get(), &d.LeftFlag},    {Droite_Label.get(), &d.RightFlag}, {Avance_Label.get(), &d.ForwardFlag},
-      {Back_Label.get(), &d.BackFlag},      {Stop_Label.get(), &d.StopFlag},    {Jump_Label.get(), &d.JumpFlag}};
-  for (const auto& [label, flag] : arrows) {
-    label->SetFontColor(DarkenColor(label->FontColor(), 10));
-    if (*flag) {
-      label->SetFontColor(clGreen);
-      *flag = false;
-    }
-  }
-}
-
-void TTarnix_Form::MettreAJourLaCouleurActivationDesBots() {
-  for (int32_t i = 1; i <= 4; ++i) {
-    const size_t at = static_cast<size_t>(i);
-    TCreatureManager* cm = ManagerOf(i);
-    if (!cm) {
-      BotPanel[at]->SetColor(clRed);
-      continue;
-    }
-    if (IsGameWindowClosed(i)) {
-      BotPanel[at]->SetColor(clGray);
-      BotButton[at]->SetCaption(cm->Player->Name + " (fermée)");
-      continue;
-    }
-    BotPanel[at]->SetColor(cm->Player->BotActif() ? clBlue : CLORANGECLAIR);
-    BotButton[at]->SetCaption(cm->Player->Name);
-  }
+  const TMovementFlags moved{d.LeftFlag, d.RightFlag, d.ForwardFlag, d.BackFlag, d.StopFlag, d.JumpFlag};
+  d.LeftFlag = d.RightFlag = d.ForwardFlag = d.BackFlag = d.StopFlag = d.JumpFlag = false;
+  return moved;
 }
 
 void TTarnix_Form::CheckClosedGameWindows() {
@@ -245,23 +169,7 @@ void TTarnix_Form::CheckClosedGameWindows() {
   }
 }
 
-// --- Switches --------------------------------------------------------------------------------------
-
-void TTarnix_Form::BotButtonClick(int32_t i) {
-  TCreatureManager* cm = ManagerOf(i);
-  if (!cm || IsGameWindowClosed(i)) return;
-  cm->Player->SetBotActif(!cm->Player->BotActif());
-  BotPanel[static_cast<size_t>(i)]->SetColor(cm->Player->BotActif() ? clBlue : CLORANGECLAIR);
-  BotPanel[static_cast<size_t>(i)]->Repaint();
-  cm->KMManager->SetWowAsForegroundWindow();
-}
-
-void TTarnix_Form::SetTacheOfDisplayed(int32_t task) {
-  if (!DisplayedCM || !DisplayedCM->Player) return;
-  TCreature& p = *DisplayedCM->Player;
-  p.TachePermanente->SetTachePermanente(static_cast<TTypeTachePermanente>(task));
-  if (task == tpClicker) p.ClickrModeWithClick = ModeClickr_WithClick_CheckBox->Checked();
-}
+// --- The hot key ---------------------------------------------------------------------------------
 
 void TTarnix_Form::WMHotKey(int32_t id) {
   if (id != TOGGLEBOTHOTKEYID) return;
@@ -271,7 +179,7 @@ void TTarnix_Form::WMHotKey(int32_t id) {
     cm->Player->SetBotActif(!cm->Player->BotActif());
     cm->Player->DeplacementManager->Mouvement_Stop();
   }
-  MettreAJourLaCouleurActivationDesBots();
+  FFarmXP->MettreAJourLaCouleurActivationDesBots();
   if (!DisplayedCM || !DisplayedCM->Player) return;
   TCreature& p = *DisplayedCM->Player;
   p.DeplacementManager->Mouvement_Stop();
@@ -279,14 +187,23 @@ void TTarnix_Form::WMHotKey(int32_t id) {
     DisplayedCM->PecheManager->EnregistreLeCurseurBouchon();
 }
 
-void TTarnix_Form::ApplyFragments() {
-  for (int32_t i = 1; i <= HandleWowActifsNb; ++i)
-    if (TCreatureManager* cm = ManagerOf(i)) cm->NombreDeFragmentsBut = NbFragsMax_UpDown->Position();
+// --- What the tabs change ---------------------------------------------------------------------------
+
+void TTarnix_Form::SetTacheOfDisplayed(int32_t task, bool clickrWithClick) {
+  if (!DisplayedCM || !DisplayedCM->Player) return;
+  TCreature& p = *DisplayedCM->Player;
+  p.TachePermanente->SetTachePermanente(static_cast<TTypeTachePermanente>(task));
+  if (task == tpClicker) p.ClickrModeWithClick = clickrWithClick;
 }
 
-void TTarnix_Form::ApplyVidage() {
+void TTarnix_Form::SetNombreDeFragmentsBut(int32_t goal) {
   for (int32_t i = 1; i <= HandleWowActifsNb; ++i)
-    if (TCreatureManager* cm = ManagerOf(i)) cm->NombreEmplacementsDeclencheurVidage = NbPlacesVidage_UpDown->Position();
+    if (TCreatureManager* cm = ManagerOf(i)) cm->NombreDeFragmentsBut = goal;
+}
+
+void TTarnix_Form::SetNombreEmplacementsDeclencheurVidage(int32_t slots) {
+  for (int32_t i = 1; i <= HandleWowActifsNb; ++i)
+    if (TCreatureManager* cm = ManagerOf(i)) cm->NombreEmplacementsDeclencheurVidage = slots;
 }
 
 void TTarnix_Form::MoveFishingBand(int32_t dLeftRight, int32_t dTopBottom) {

@@ -23,8 +23,8 @@ class TarnixFormTest : public SimTest {
     Sim().RunFor(200);
   }
   void TearDown() override { form.reset(); }
-  plat::TColor BotColour(int i) { return form->BotPanel[static_cast<size_t>(i)]->Color(); }
-  std::string BotCaption(int i) { return form->BotButton[static_cast<size_t>(i)]->Caption(); }
+  plat::TColor BotColour(int i) { return form->FarmXP().BotPanel[static_cast<size_t>(i)]->Color(); }
+  std::string BotCaption(int i) { return form->FarmXP().BotButton[static_cast<size_t>(i)]->Caption(); }
   TCreature& Player(int i) { return *CM[static_cast<size_t>(i)]->Player; }
 
   std::vector<plat::WindowHandle> games;
@@ -40,10 +40,10 @@ TEST_F(TarnixFormTest, OneGameWindowLeavesTheOtherBotButtonsRedAndInert) {
   for (int i = 2; i <= 4; ++i) {
     EXPECT_EQ(BotColour(i), clRed);
     EXPECT_EQ(BotCaption(i), "Bot" + std::to_string(i));
-    form->BotButton[static_cast<size_t>(i)]->Click();
+    form->FarmXP().BotButton[static_cast<size_t>(i)]->Click();
     EXPECT_EQ(BotColour(i), clRed);
   }
-  form->BotButton[1]->Click();
+  form->FarmXP().BotButton[1]->Click();
   EXPECT_TRUE(Player(1).BotActif());
   EXPECT_EQ(BotColour(1), clBlue);
   EXPECT_EQ(plat::Windows().GetForegroundWindow(), games[0]);
@@ -58,8 +58,9 @@ TEST_F(TarnixFormTest, DetectionTakesExactTitlesAndTheFirstFour) {
   EXPECT_EQ(HandleWowActifsNb, 4);
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(HandleWowActifs[static_cast<size_t>(i)], games[static_cast<size_t>(6 - i)]);
-    EXPECT_EQ(form->CheckBox[static_cast<size_t>(i)]->Caption(), std::to_string(games[static_cast<size_t>(6 - i)]));
-    EXPECT_TRUE(form->CheckBox[static_cast<size_t>(i)]->Checked());
+    EXPECT_EQ(form->Params().CheckBox[static_cast<size_t>(i)]->Caption(),
+              std::to_string(games[static_cast<size_t>(6 - i)]));
+    EXPECT_TRUE(form->Params().CheckBox[static_cast<size_t>(i)]->Checked());
   }
   EXPECT_TRUE(CM[4]);
 }
@@ -68,12 +69,12 @@ TEST_F(TarnixFormTest, InitialisationWaitsForAWindowAndTheDetectButton) {
   Start();
   Sim().RunFor(1000);
   EXPECT_FALSE(CM[1]);
-  EXPECT_EQ(form->CheckBox[1]->Caption(), "0");
-  EXPECT_FALSE(form->CheckBox[1]->Checked());
+  EXPECT_EQ(form->Params().CheckBox[1]->Caption(), "0");
+  EXPECT_FALSE(form->Params().CheckBox[1]->Checked());
   Game();
   Sim().RunFor(1000);
   EXPECT_FALSE(CM[1]);  // the tick does not detect by itself
-  form->DetectFenetresWow_Button->Click();
+  form->Params().DetectFenetresWow_Button->Click();
   Sim().RunFor(100);
   ASSERT_TRUE(CM[1]);
   EXPECT_FALSE(form->Initialisation_Timer->Enabled());
@@ -82,7 +83,7 @@ TEST_F(TarnixFormTest, InitialisationWaitsForAWindowAndTheDetectButton) {
   const auto lines = TraceLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "desactivation de l'initialiseur et activation de l'interface"),
             lines.end());
-  form->DetectFenetresWow_Button->Click();  // again after initialisation: the root object stays
+  form->Params().DetectFenetresWow_Button->Click();  // again after initialisation: the root object stays
   EXPECT_TRUE(CM[1]);
 }
 
@@ -116,11 +117,11 @@ TEST_F(TarnixFormTest, MaxSetsEveryShardGoalAndTheSpinner) {
   Game();
   Start();
   EXPECT_EQ(CM[1]->NombreDeFragmentsBut, 5);
-  form->Button3->Click();
-  EXPECT_EQ(form->NbFragsMax_UpDown->Position(), 80);
+  form->Params().Button3->Click();
+  EXPECT_EQ(form->Params().NbFragsMax_UpDown->Position(), 80);
   EXPECT_EQ(CM[1]->NombreDeFragmentsBut, 80);
   EXPECT_EQ(CM[2]->NombreDeFragmentsBut, 80);
-  form->NbFragsMax_UpDown->ClickArrow(false);
+  form->Params().NbFragsMax_UpDown->ClickArrow(false);
   EXPECT_EQ(CM[2]->NombreDeFragmentsBut, 79);
 }
 
@@ -132,27 +133,27 @@ TEST_F(TarnixFormTest, PositionLabelAndFadingMovementArrows) {
   Player(1).DeplacementManager->ForwardFlag = true;
   Sim().RunFor(100);
   EXPECT_EQ(form->PosJoueur_Label->Caption(), "-150, 3000 90 °");
-  EXPECT_EQ(form->Avance_Label->FontColor(), plat::RGBColor(0, 128, 0));
+  EXPECT_EQ(form->FarmXP().Avance_Label->FontColor(), plat::RGBColor(0, 128, 0));
   EXPECT_FALSE(Player(1).DeplacementManager->ForwardFlag);
   Sim().RunFor(100);
-  EXPECT_EQ(form->Avance_Label->FontColor(), plat::RGBColor(0, 13, 0));
+  EXPECT_EQ(form->FarmXP().Avance_Label->FontColor(), plat::RGBColor(0, 13, 0));
   Sim().RunFor(100);
-  EXPECT_EQ(form->Avance_Label->FontColor(), plat::RGBColor(0, 1, 0));  // 1.3 rounds to 1: black to the eye
+  EXPECT_EQ(form->FarmXP().Avance_Label->FontColor(), plat::RGBColor(0, 1, 0));  // 1.3 rounds to 1: black to the eye
   Sim().RunFor(100);
-  EXPECT_EQ(form->Avance_Label->FontColor(), plat::RGBColor(0, 0, 0));
+  EXPECT_EQ(form->FarmXP().Avance_Label->FontColor(), plat::RGBColor(0, 0, 0));
 }
 
 TEST_F(TarnixFormTest, TaskButtonsActOnTheDisplayedCharacterAndTheFramesFollow) {
   Game();
   Start();
-  form->ModeClickr_WithClick_CheckBox->SetChecked(false);
-  form->ModeClicker_Button->Click();
+  form->FarmXP().ModeClickr_WithClick_CheckBox->SetChecked(false);
+  form->FarmXP().ModeClicker_Button->Click();
   EXPECT_EQ(Player(1).TachePermanente->GetTache(), tpClicker);
   EXPECT_FALSE(Player(1).ClickrModeWithClick);
   EXPECT_FALSE(Player(1).BotActif());  // choosing a task does not switch the bot on
   Sim().RunFor(100);
-  EXPECT_EQ(form->Panel7->Color(), clBlue);
-  EXPECT_EQ(form->Panel2->Color(), plat::clDefault);
+  EXPECT_EQ(form->FarmXP().Panel7->Color(), clBlue);
+  EXPECT_EQ(form->FarmXP().Panel2->Color(), plat::clDefault);
 }
 
 TEST_F(TarnixFormTest, AClosedGameWindowStopsItsCharacterAndTheOthersGoOn) {
@@ -170,7 +171,7 @@ TEST_F(TarnixFormTest, AClosedGameWindowStopsItsCharacterAndTheOthersGoOn) {
   EXPECT_EQ(BotColour(1), clGray);
   EXPECT_EQ(BotCaption(1), "Gorak (fermée)");
   Sim().InjectHotKey(plat::VK_F1_);
-  form->BotButton[1]->Click();
+  form->FarmXP().BotButton[1]->Click();
   EXPECT_FALSE(Player(1).BotActif());
   EXPECT_FALSE(Player(2).BotActif());  // F1 still toggles the living one
   EXPECT_TRUE(CM[2]->InterfaceOrvane->Timer().Enabled());
@@ -185,7 +186,7 @@ TEST_F(TarnixFormTest, MainWindowIsPlacedTopRightWithItsFiveTabs) {
   std::vector<std::string> tabs;
   for (int i = 0; i < form->PageControl1->PageCount(); ++i) tabs.push_back(form->PageControl1->PageCaption(i));
   EXPECT_EQ(tabs, (std::vector<std::string>{"Params", "Farm+XP", "Chemins", "Orvane", "DB"}));
-  EXPECT_EQ(form->Sensibilite_Label->Caption(), "Sensibilité(3%-10%)");
+  EXPECT_EQ(form->Params().Sensibilite_Label->Caption(), "Sensibilité(3%-10%)");
 }
 
 TEST_F(TarnixFormTest, SettingsFileGivesTheUsersValuesAndBadOnesAreIgnored) {

@@ -53,8 +53,8 @@ class FishingTest : public SimTest {
     for (int32_t i = 1; i <= 4; ++i)
       if (CM[static_cast<size_t>(i)].get() == &cm) {
         form->DisplayedCM = &cm;
-        form->ModePeche_Button->Click();
-        form->BotButton[static_cast<size_t>(i)]->Click();
+        form->FarmXP().ModePeche_Button->Click();
+        form->FarmXP().BotButton[static_cast<size_t>(i)]->Click();
       }
   }
 

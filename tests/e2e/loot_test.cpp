@@ -181,8 +181,8 @@ TEST_F(LootTest, TheClickerPressesHAtEveryTickAndClicksOnlyWhenTicked) {
     return n;
   };
   for (const bool withClick : {false, true}) {
-    form->ModeClickr_WithClick_CheckBox->SetChecked(withClick);
-    form->ModeClicker_Button->Click();
+    form->FarmXP().ModeClickr_WithClick_CheckBox->SetChecked(withClick);
+    form->FarmXP().ModeClicker_Button->Click();
     ASSERT_EQ(cm->Player->TachePermanente->GetTache(), tpClicker);
     ASSERT_EQ(cm->Player->ClickrModeWithClick, withClick);
     const uint64_t from = Sim().Now();

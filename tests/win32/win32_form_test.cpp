@@ -97,24 +97,24 @@ TEST_F(MainWindowUnderWineTest, DetectsBothGameWindowsAndShowsTheDashboard) {
   ASSERT_EQ(HandleWowActifsNb, 2);
   std::set<std::string> captions;
   for (int i = 1; i <= 2; ++i) {
-    EXPECT_TRUE(FForm->CheckBox[static_cast<size_t>(i)]->Checked()) << i;
-    captions.insert(FForm->CheckBox[static_cast<size_t>(i)]->Caption());
+    EXPECT_TRUE(FForm->Params().CheckBox[static_cast<size_t>(i)]->Checked()) << i;
+    captions.insert(FForm->Params().CheckBox[static_cast<size_t>(i)]->Caption());
     ASSERT_TRUE(CM[static_cast<size_t>(i)]);
     EXPECT_EQ(CM[static_cast<size_t>(i)]->WowHandle, HandleWowActifs[static_cast<size_t>(i)]);
   }
   EXPECT_EQ(captions, (std::set<std::string>{std::to_string(games[0]), std::to_string(games[1])}));
   for (int i = 3; i <= 4; ++i) {
-    EXPECT_FALSE(FForm->CheckBox[static_cast<size_t>(i)]->Checked()) << i;
-    EXPECT_EQ(FForm->CheckBox[static_cast<size_t>(i)]->Caption(), "0");
+    EXPECT_FALSE(FForm->Params().CheckBox[static_cast<size_t>(i)]->Checked()) << i;
+    EXPECT_EQ(FForm->Params().CheckBox[static_cast<size_t>(i)]->Caption(), "0");
     EXPECT_FALSE(CM[static_cast<size_t>(i)]);
   }
 
   // The dashboard: "Farm+XP" open, two characters ready, two empty slots.
   EXPECT_EQ(FForm->PageControl1->ActivePageIndex(), 1);
-  EXPECT_EQ(FForm->BotPanel[1]->Color(), CLORANGECLAIR);
-  EXPECT_EQ(FForm->BotPanel[2]->Color(), CLORANGECLAIR);
-  EXPECT_EQ(FForm->BotPanel[3]->Color(), clRed);
-  EXPECT_EQ(FForm->BotPanel[4]->Color(), clRed);
+  EXPECT_EQ(FForm->FarmXP().BotPanel[1]->Color(), CLORANGECLAIR);
+  EXPECT_EQ(FForm->FarmXP().BotPanel[2]->Color(), CLORANGECLAIR);
+  EXPECT_EQ(FForm->FarmXP().BotPanel[3]->Color(), clRed);
+  EXPECT_EQ(FForm->FarmXP().BotPanel[4]->Color(), clRed);
   EXPECT_TRUE(TraceHasLine("desactivation de l'initialiseur et activation de l'interface"));
 
   // It follows the game window that has the focus.
@@ -158,11 +158,15 @@ TEST_F(MainWindowUnderWineTest, TheF1HotKeySwitchesEveryCharacterOnAndOff) {
   StartTarnix();
   PressKey(kVkF1);
   ASSERT_TRUE(PumpUntil([] { return CM[1]->Player->BotActif() && CM[2]->Player->BotActif(); }, 3000));
-  EXPECT_TRUE(PumpUntil([&] { return FForm->BotPanel[1]->Color() == clBlue && FForm->BotPanel[2]->Color() == clBlue; }));
+  EXPECT_TRUE(PumpUntil([&] {
+    return FForm->FarmXP().BotPanel[1]->Color() == clBlue && FForm->FarmXP().BotPanel[2]->Color() == clBlue;
+  }));
   PressKey(kVkF1);
   ASSERT_TRUE(PumpUntil([] { return !CM[1]->Player->BotActif() && !CM[2]->Player->BotActif(); }, 3000));
-  EXPECT_TRUE(PumpUntil(
-      [&] { return FForm->BotPanel[1]->Color() == CLORANGECLAIR && FForm->BotPanel[2]->Color() == CLORANGECLAIR; }));
+  EXPECT_TRUE(PumpUntil([&] {
+    return FForm->FarmXP().BotPanel[1]->Color() == CLORANGECLAIR &&
+           FForm->FarmXP().BotPanel[2]->Color() == CLORANGECLAIR;
+  }));
 }
 
 TEST_F(MainWindowUnderWineTest, AGameWindowThatClosesStopsOnlyItsCharacter) {
@@ -174,14 +178,14 @@ TEST_F(MainWindowUnderWineTest, AGameWindowThatClosesStopsOnlyItsCharacter) {
   FGames[owner].reset();  // ends that program
   PumpUntil([&] { return !plat::Windows().IsWindow(second); }, 3000);
   ASSERT_FALSE(plat::Windows().IsWindow(second));
-  EXPECT_TRUE(PumpUntil([&] { return FForm->BotPanel[2]->Color() == clGray; }, 3000));
-  EXPECT_EQ(FForm->BotPanel[1]->Color(), CLORANGECLAIR);
-  const std::string caption = FForm->BotButton[2]->Caption();
+  EXPECT_TRUE(PumpUntil([&] { return FForm->FarmXP().BotPanel[2]->Color() == clGray; }, 3000));
+  EXPECT_EQ(FForm->FarmXP().BotPanel[1]->Color(), CLORANGECLAIR);
+  const std::string caption = FForm->FarmXP().BotButton[2]->Caption();
   EXPECT_NE(caption.find(" (fermée)"), std::string::npos) << caption;
   EXPECT_FALSE(CM[2]->InterfaceOrvane->Timer().Enabled());
   EXPECT_TRUE(CM[1]->InterfaceOrvane->Timer().Enabled());
   // A closed character cannot be switched on again, by its button or by F1.
-  FForm->BotButton[2]->Click();
+  FForm->FarmXP().BotButton[2]->Click();
   PressKey(kVkF1);
   EXPECT_TRUE(PumpUntil([] { return CM[1]->Player->BotActif(); }, 3000));
   EXPECT_FALSE(CM[2]->Player->BotActif());
