@@ -43,7 +43,7 @@ void TKeyboardAndMouseManager::MouseClick(int32_t X, int32_t Y, bool LeftOrRight
   if (WaitCycles == 0)
     ::MouseClick(X, Y, LeftOrRight);
   else
-    DelayedMouseClicks.push_back(TDelayedClick{plat::TPoint{X, Y}, LeftOrRight, WaitCycles});
+    DelayedMouseClicks.emplace_back(X, Y, LeftOrRight, WaitCycles);
 }
 
 void TKeyboardAndMouseManager::MouseClick(plat::TPoint APoint, bool LeftOrRight, int32_t WaitCycles) {

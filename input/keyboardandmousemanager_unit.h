@@ -18,13 +18,6 @@ inline constexpr plat::TPoint CONST_WOW_EMPTY_NEUTRAL_POINT{256, 96};
 inline constexpr int32_t TOGGLEBOTHOTKEYID = 0;
 inline constexpr int32_t CONST_TAILLEMAXZONEBOUCHON = 25;
 
-// A click kept for later: the point, the left button, the cycles to wait.
-struct TDelayedClick {
-  plat::TPoint ThePoint;
-  bool TheBool;
-  int32_t TheInt;
-};
-
 class TKeyboardAndMouseManager {
  public:
   explicit TKeyboardAndMouseManager(TCreatureManager* AParentCreatureManager);
@@ -89,7 +82,7 @@ class TKeyboardAndMouseManager {
   // H to the game window, then (WithClick) a left click in its middle.
   void SequenceClicker(bool WithClick);
 
-  std::vector<TDelayedClick> DelayedMouseClicks;
+  std::vector<TPointBoolInt> DelayedMouseClicks;
   int32_t ClassicSommeControle = 0;
   int32_t BouchonSommeControle = 0;
   int32_t EpeeSommeControle = 0;

@@ -58,13 +58,10 @@ class TWin32Mouse final : public IMouse {
     if (!::GetCursorPos(&p)) return 0;
     HWND w = WindowFromPoint(p);
     if (!w || !IsWindow(w)) return 0;
-    const DWORD other = GetWindowThreadProcessId(w, nullptr);
-    const DWORD self = GetCurrentThreadId();
-    if (other == self) return reinterpret_cast<uintptr_t>(GetCursor());
-    if (!AttachThreadInput(self, other, TRUE)) return 0;
-    HCURSOR c = GetCursor();
-    AttachThreadInput(self, other, FALSE);
-    return reinterpret_cast<uintptr_t>(c);
+    // Another thread's cursor is read only with its input attached; without it, none.
+    const TInputAttachment attachment(w);
+    if (!attachment.SharesInput()) return 0;
+    return reinterpret_cast<uintptr_t>(GetCursor());
   }
 
   void DrawCursor(CursorHandle cursor, TBitmap& bmp) override {

@@ -64,6 +64,27 @@ class THiddenWindow {
 
 constexpr UINT WM_TARNIX_SOCKET = WM_APP + 1;
 
+// This thread's input attached to the thread of another program's window for as long as it lives,
+// so that focus and cursor calls answer for that window (as on Windows, Wine 8 needs it too).
+class TInputAttachment {
+ public:
+  explicit TInputAttachment(HWND w)
+      : FSelf(GetCurrentThreadId()), FOther(w ? GetWindowThreadProcessId(w, nullptr) : 0) {
+    FAttached = FOther != 0 && FOther != FSelf && AttachThreadInput(FSelf, FOther, TRUE);
+  }
+  ~TInputAttachment() {
+    if (FAttached) AttachThreadInput(FSelf, FOther, FALSE);
+  }
+  TInputAttachment(const TInputAttachment&) = delete;
+  TInputAttachment& operator=(const TInputAttachment&) = delete;
+  // The window belongs to this thread, or its thread's input is now shared with this one.
+  bool SharesInput() const { return FOther == FSelf || FAttached; }
+
+ private:
+  DWORD FSelf, FOther;
+  bool FAttached = false;
+};
+
 std::unique_ptr<IClock> CreateClock();
 std::unique_ptr<IWindows> CreateWindows();
 std::unique_ptr<IMouse> CreateMouse();

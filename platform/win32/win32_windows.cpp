@@ -6,16 +6,11 @@
 namespace plat::win32 {
 namespace {
 
-// Runs f with this thread's input attached to the thread of w, so that focus calls reach a window
-// of another program (as on Windows, Wine 8 needs it too).
+// Runs f with this thread's input attached to the thread of w (see TInputAttachment).
 template <class F>
 auto WithInputOf(HWND w, F f) {
-  const DWORD other = GetWindowThreadProcessId(w, nullptr);
-  const DWORD self = GetCurrentThreadId();
-  const bool attach = other != 0 && other != self && AttachThreadInput(self, other, TRUE);
-  auto result = f();
-  if (attach) AttachThreadInput(self, other, FALSE);
-  return result;
+  const TInputAttachment attachment(w);
+  return f();
 }
 
 class TWin32Windows final : public IWindows {
