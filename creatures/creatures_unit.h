@@ -257,6 +257,9 @@ class TCreature : public TCreatureSimple {
   std::unique_ptr<TTachePermanente> TachePermanente;
 
  private:
+  // The character's level is the full one (GetLevel); the 8-bit level of a target or party member
+  // is not its to read.
+  using TCreatureSimple::Level;
   TSpell* FCurrentSpell = nullptr;
   int32_t FLevel = 0;
   bool FModeSlave = false;
