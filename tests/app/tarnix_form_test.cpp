@@ -5,6 +5,7 @@
 #include "channel/interfaceorvane_unit.h"
 #include "common/lcolors_unit.h"
 #include "creatures/creatures_unit.h"
+#include "fishing/pechemanager_unit.h"
 #include "navigation/deplacement_unit.h"
 #include "support/sim_fixture.h"
 
@@ -123,6 +124,44 @@ TEST_F(TarnixFormTest, MaxSetsEveryShardGoalAndTheSpinner) {
   EXPECT_EQ(CM[2]->NombreDeFragmentsBut, 80);
   form->Params().NbFragsMax_UpDown->ClickArrow(false);
   EXPECT_EQ(CM[2]->NombreDeFragmentsBut, 79);
+}
+
+TEST_F(TarnixFormTest, FishingBandButtonsMoveOnlyTheDisplayedCharactersBand) {
+  Game();
+  Game();
+  Start();
+  ASSERT_EQ(form->DisplayedCM, CM[1].get());
+  TParamsTab& params = form->Params();
+  struct Case {
+    plat::IButton* button;
+    plat::TRect band;  // after the click, from the one before
+  };
+  const Case cases[] = {{params.Button12.get(), {246, 153, 778, 306}},
+                        {params.Button24.get(), {246, 143, 778, 316}},
+                        {params.Button23.get(), {256, 143, 768, 316}},
+                        {params.Button25.get(), {256, 153, 768, 306}}};
+  for (const Case& c : cases) {
+    c.button->Click();
+    EXPECT_EQ(CM[1]->PecheManager->ZoneCentrale, c.band) << c.button->Caption();
+  }
+  params.Button12->Click();
+  EXPECT_EQ(CM[2]->PecheManager->ZoneCentrale, (plat::TRect{256, 153, 768, 306}));
+}
+
+TEST_F(TarnixFormTest, SensitivityGoesToTheDisplayedCharacterAndEmptyingToEveryOne) {
+  Game();
+  Game();
+  Start();
+  TParamsTab& params = form->Params();
+  EXPECT_EQ(CM[1]->PecheManager->PrecisionDetectionChangementPixels(), 8);
+  params.Peche_Sensibilite_UpDown->ClickArrow(true);
+  EXPECT_EQ(CM[1]->PecheManager->PrecisionDetectionChangementPixels(), 8);  // the value before the step
+  params.Peche_Sensibilite_UpDown->ClickArrow(true);
+  EXPECT_EQ(CM[1]->PecheManager->PrecisionDetectionChangementPixels(), 9);
+  EXPECT_EQ(CM[2]->PecheManager->PrecisionDetectionChangementPixels(), 8);
+  params.NbPlacesVidage_UpDown->ClickArrow(true);
+  EXPECT_EQ(CM[1]->NombreEmplacementsDeclencheurVidage, 3);
+  EXPECT_EQ(CM[2]->NombreEmplacementsDeclencheurVidage, 3);
 }
 
 TEST_F(TarnixFormTest, PositionLabelAndFadingMovementArrows) {
