@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "channel/interfaceorvane_unit.h"
 #include "channel/records_unit.h"
@@ -173,10 +174,7 @@ void WritePosition(TReportWriter& w, const TInt64Point& p) {
   w.End();
 }
 
-void WriteModel(TReportWriter& w, TBlockReader& reader) {
-  TCreatureManager& cm = reader.cm();
-  TInterfaceOrvane& io = reader.io();
-  TCreature& p = *cm.Player;
+void WritePlayer(TReportWriter& w, const TCreature& p) {
   w.Begin("Player", false);
   w.Text("Name", p.Name);
   w.Text("Classe", p.Classe);
@@ -213,8 +211,9 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
   w.Flag("EnchantMainHand", p.EnchantMainHand);
   w.Flag("EnchantOffHand", p.EnchantOffHand);
   w.End();
+}
 
-  const TCreatureSimple& t = *p.Target;
+void WriteTarget(TReportWriter& w, const TCreatureSimple& t) {
   w.Begin("Target", false);
   w.Text("Name", t.Name);
   w.Number("Health", t.Health);
@@ -226,8 +225,9 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
   WriteList(w, "Buffs", t.Buffs);
   WriteList(w, "Debuffs", t.Debuffs);
   w.End();
+}
 
-  TCreature& pet = *cm.Pet;
+void WritePet(TReportWriter& w, const TCreature& pet) {
   w.Begin("Pet", false);
   w.Text("Name", pet.Name);
   w.Number("Health", pet.Health);
@@ -241,7 +241,11 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
   WriteList(w, "Buffs", pet.Buffs);
   WriteList(w, "Debuffs", pet.Debuffs);
   w.End();
+}
 
+// The party members the block has reported.
+void WriteParty(TReportWriter& w, TBlockReader& reader) {
+  TCreatureManager& cm = reader.cm();
   w.Begin("Party", true);
   for (int32_t i = 1; i <= 40; ++i) {
     const TCreatureSimple& m = *cm.Party[static_cast<size_t>(i)];
@@ -261,9 +265,10 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
     w.End();
   }
   w.End();
+}
 
+void WriteSpellBook(TReportWriter& w, const TSpellBook& book) {
   w.Begin("SpellBook", true);
-  const TSpellBook& book = *p.SpellBook;
   for (int32_t i = 0; i < book.Count(); ++i) {
     const TSpell* s = book.Spells.GetItem(i);
     if (!s) continue;
@@ -276,11 +281,13 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
     w.End();
   }
   w.End();
+}
 
+void WriteBags(TReportWriter& w, const TSacADos& bags) {
   w.Begin("Bags", true);
   for (int32_t bag = 0; bag < CONST_SAC_NB_ROWS; ++bag)
     for (int32_t slot = 0; slot < CONST_SAC_NB_COLUMNS; ++slot) {
-      const TItem* item = p.SacADos->GetItem(bag, slot);
+      const TItem* item = bags.GetItem(bag, slot);
       if (!item) continue;
       w.Begin("", false);
       w.Number("Bag", bag);
@@ -292,7 +299,9 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
       w.End();
     }
   w.End();
+}
 
+void WriteStrings(TReportWriter& w, TInterfaceOrvane& io) {
   w.Begin("Strings", true);
   for (int32_t i = 0; i < io.ChainesDeCaracteresWow->Count(); ++i) {
     const std::string text = io.ChainesDeCaracteresWow->Get(i);
@@ -303,7 +312,20 @@ void WriteModel(TReportWriter& w, TBlockReader& reader) {
     w.End();
   }
   w.End();
+}
 
+// What the program believes after reading every image: the model, section by section.
+void WriteModel(TReportWriter& w, TBlockReader& reader) {
+  TCreatureManager& cm = reader.cm();
+  TInterfaceOrvane& io = reader.io();
+  const TCreature& p = *cm.Player;
+  WritePlayer(w, p);
+  WriteTarget(w, *p.Target);
+  WritePet(w, *cm.Pet);
+  WriteParty(w, reader);
+  WriteSpellBook(w, *p.SpellBook);
+  WriteBags(w, *p.SacADos);
+  WriteStrings(w, io);
   const TZone* zone = p.DeplacementManager->ZoneManager->CurrentZone();
   w.Text("Zone", zone ? zone->Name : "");
   w.Text("Account", io.CompteCourant());
@@ -314,6 +336,103 @@ plat::TBitmap ClientOf(const plat::TBitmap& image, plat::TPoint at, plat::TPoint
   plat::TBitmap client(size.X, size.Y, plat::RGBColor(0, 0, 0));
   client.Draw(-at.X, -at.Y, image);
   return client;
+}
+
+}  // namespace
+
+namespace {
+
+// One screenshot, read and checked: the client area cut from it and the size it came from.
+struct TShot {
+  std::string File;
+  plat::TPoint ImageSize;
+  plat::TBitmap Client;
+};
+
+// Reads one image and checks that it holds the add-on's block where the options say; false with
+// the message in error otherwise.
+bool LoadShot(const std::string& file, const TOptions& o, TBlockReader& reader, TShot& shot, std::string& error) {
+  plat::TBitmap image;
+  if (!ReadImageFile(file, image, error)) return false;
+  std::ostringstream e;
+  if (o.At.X >= image.Width() || o.At.Y >= image.Height()) {
+    e << file << ": --at " << o.At.X << "," << o.At.Y << " is outside the " << image.Width() << "x" << image.Height()
+      << " image";
+    error = e.str();
+    return false;
+  }
+  const plat::TPoint size = o.Client.value_or(plat::TPoint{image.Width() - o.At.X, image.Height() - o.At.Y});
+  if (size.X > kMaxClientSide || size.Y > kMaxClientSide) {
+    e << file << ": a client area of " << size.X << "x" << size.Y << " is beyond any game window; give --at and --client";
+    error = e.str();
+    return false;
+  }
+  shot = TShot{file, plat::TPoint{image.Width(), image.Height()}, ClientOf(image, o.At, size)};
+  // The block must be in the picture, or the tool would report black squares as the add-on's.
+  reader.Show(shot.Client);
+  plat::TPoint from, to;
+  reader.Corners(from, to);
+  // Below these sizes the samples of a line fall on the same pixels or past the block's edge.
+  if (to.X - from.X < kMinBlockWidth || to.Y - from.Y < kMinBlockHeight) {
+    e << file << ": a client area of " << size.X << "x" << size.Y
+      << " is too small for the add-on's block to be read; for a picture cropped to the block, give the game "
+         "window's size with --client";
+    error = e.str();
+    return false;
+  }
+  if (o.At.X + to.X > image.Width() || o.At.Y + to.Y > image.Height()) {
+    e << file << ": the " << image.Width() << "x" << image.Height()
+      << " image does not hold the add-on's block, which needs the client area up to " << to.X << "," << to.Y
+      << " (client " << size.X << "x" << size.Y << " at " << o.At.X << "," << o.At.Y << ")";
+    error = e.str();
+    return false;
+  }
+  return true;
+}
+
+// The geometry and the twelve lines of one screenshot, read into the model; true when a line the
+// program reads failed its checksum.
+bool WriteShot(TReportWriter& w, const TShot& shot, const TOptions& o, TBlockReader& reader) {
+  reader.Show(shot.Client);
+  // Corners first: recomputing them resizes (and blanks) the capture.
+  plat::TPoint from, to;
+  reader.Corners(from, to);
+  reader.Acquire();
+  TInterfaceOrvane& io = reader.io();
+  w.Begin("", false);
+  w.Text("File", shot.File);
+  w.Begin("Geometry", false);
+  w.Text("Image", std::to_string(shot.ImageSize.X) + "x" + std::to_string(shot.ImageSize.Y));
+  w.Text("Client", std::to_string(shot.Client.Width()) + "x" + std::to_string(shot.Client.Height()));
+  w.Text("At", std::to_string(o.At.X) + "," + std::to_string(o.At.Y));
+  w.Text("Block", std::to_string(from.X) + "," + std::to_string(from.Y) + " to " + std::to_string(to.X) + "," +
+                      std::to_string(to.Y));
+  w.Number("UpperRowY", from.Y + io.GetCoordonnesPixelsLigne(1).Y);
+  w.Number("LowerRowY", from.Y + io.GetCoordonnesPixelsLigne(7).Y);
+  w.Decimal("SquareStep", io.CurBitmap.Width() / 150.0);
+  w.End();
+  w.Begin("Lines", true);
+  bool failed = false;
+  for (int32_t idx = 1; idx <= 12; ++idx) {
+    const TLigne line = reader.Line(idx);
+    const bool read = idx != 4 && idx != 9;  // the program never reads lines 4 and 9
+    const char* verdict = !read ? "unused" : !line.Checksum() ? "failed" : line.GetTotalDataSize() == 0 ? "empty" : "valid";
+    if (read && !line.Checksum()) failed = true;
+    w.Begin("", false);
+    w.Number("Line", idx);
+    w.Text("Bytes", Hex(line));
+    w.Number("Length", line.GetTotalDataSize());
+    w.Text("Checksum", verdict);
+    if (read && line.Checksum() && line.GetTotalDataSize() > 0) {
+      w.Begin("Record", false);
+      for (const auto& [name, value] : DescribeRecord(idx, line)) w.Text(name, value);
+      w.End();
+    }
+    w.End();
+  }
+  w.End();
+  w.End();
+  return failed;
 }
 
 }  // namespace
@@ -332,95 +451,19 @@ int InspectBlockCommand(const std::vector<std::string>& args, std::ostream& out,
 
   // Every image is read and checked before anything is printed: a bad file gives no half report.
   TBlockReader reader;
-  struct TShot {
-    std::string File;
-    plat::TPoint ImageSize;
-    plat::TBitmap Client;
-  };
-  std::vector<TShot> shots;
-  for (const std::string& file : o.Images) {
-    plat::TBitmap image;
-    if (!ReadImageFile(file, image, error)) {
+  std::vector<TShot> shots(o.Images.size());
+  for (size_t i = 0; i < o.Images.size(); ++i)
+    if (!LoadShot(o.Images[i], o, reader, shots[i], error)) {
       err << "tarnix-inspect block: " << error << "\n";
       return 2;
     }
-    if (o.At.X >= image.Width() || o.At.Y >= image.Height()) {
-      err << "tarnix-inspect block: " << file << ": --at " << o.At.X << "," << o.At.Y << " is outside the "
-          << image.Width() << "x" << image.Height() << " image\n";
-      return 2;
-    }
-    const plat::TPoint size = o.Client.value_or(plat::TPoint{image.Width() - o.At.X, image.Height() - o.At.Y});
-    if (size.X > kMaxClientSide || size.Y > kMaxClientSide) {
-      err << "tarnix-inspect block: " << file << ": a client area of " << size.X << "x" << size.Y
-          << " is beyond any game window; give --at and --client\n";
-      return 2;
-    }
-    shots.push_back(TShot{file, plat::TPoint{image.Width(), image.Height()}, ClientOf(image, o.At, size)});
-    // The block must be in the picture, or the tool would report black squares as the add-on's.
-    reader.Show(shots.back().Client);
-    plat::TPoint from, to;
-    reader.Corners(from, to);
-    // Below these sizes the samples of a line fall on the same pixels or past the block's edge.
-    if (to.X - from.X < kMinBlockWidth || to.Y - from.Y < kMinBlockHeight) {
-      err << "tarnix-inspect block: " << file << ": a client area of " << size.X << "x" << size.Y
-          << " is too small for the add-on's block to be read; for a picture cropped to the block, give the game "
-             "window's size with --client\n";
-      return 2;
-    }
-    if (o.At.X + to.X > image.Width() || o.At.Y + to.Y > image.Height()) {
-      err << "tarnix-inspect block: " << file << ": the " << image.Width() << "x" << image.Height()
-          << " image does not hold the add-on's block, which needs the client area up to " << to.X << "," << to.Y
-          << " (client " << size.X << "x" << size.Y << " at " << o.At.X << "," << o.At.Y << ")\n";
-      return 2;
-    }
-  }
   if (!o.Strings.empty()) reader.io().LoadDefaultChaines(o.Strings);
 
   std::unique_ptr<TReportWriter> w = o.Json ? MakeJsonWriter(out) : MakeTextWriter(out);
   w->Begin("", false);
   w->Begin("Images", true);
   bool lastFailed = false;
-  for (const TShot& shot : shots) {
-    reader.Show(shot.Client);
-    // Corners first: recomputing them resizes (and blanks) the capture.
-    plat::TPoint from, to;
-    reader.Corners(from, to);
-    reader.Acquire();
-    TInterfaceOrvane& io = reader.io();
-    w->Begin("", false);
-    w->Text("File", shot.File);
-    w->Begin("Geometry", false);
-    w->Text("Image", std::to_string(shot.ImageSize.X) + "x" + std::to_string(shot.ImageSize.Y));
-    w->Text("Client", std::to_string(shot.Client.Width()) + "x" + std::to_string(shot.Client.Height()));
-    w->Text("At", std::to_string(o.At.X) + "," + std::to_string(o.At.Y));
-    w->Text("Block", std::to_string(from.X) + "," + std::to_string(from.Y) + " to " + std::to_string(to.X) + "," +
-                         std::to_string(to.Y));
-    w->Number("UpperRowY", from.Y + io.GetCoordonnesPixelsLigne(1).Y);
-    w->Number("LowerRowY", from.Y + io.GetCoordonnesPixelsLigne(7).Y);
-    w->Decimal("SquareStep", io.CurBitmap.Width() / 150.0);
-    w->End();
-    w->Begin("Lines", true);
-    lastFailed = false;
-    for (int32_t idx = 1; idx <= 12; ++idx) {
-      const TLigne line = reader.Line(idx);
-      const bool read = idx != 4 && idx != 9;  // the program never reads lines 4 and 9
-      const char* verdict = !read ? "unused" : !line.Checksum() ? "failed" : line.GetTotalDataSize() == 0 ? "empty" : "valid";
-      if (read && !line.Checksum()) lastFailed = true;
-      w->Begin("", false);
-      w->Number("Line", idx);
-      w->Text("Bytes", Hex(line));
-      w->Number("Length", line.GetTotalDataSize());
-      w->Text("Checksum", verdict);
-      if (read && line.Checksum() && line.GetTotalDataSize() > 0) {
-        w->Begin("Record", false);
-        for (const auto& [name, value] : DescribeRecord(idx, line)) w->Text(name, value);
-        w->End();
-      }
-      w->End();
-    }
-    w->End();
-    w->End();
-  }
+  for (const TShot& shot : shots) lastFailed = WriteShot(*w, shot, o, reader);
   w->End();
   WriteModel(*w, reader);
   w->End();
