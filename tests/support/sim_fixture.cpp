@@ -1,17 +1,23 @@
 #include "support/sim_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace {
+// A new, empty folder of this test alone (the test removes it with everything in it afterwards).
 std::string MakeWorkDir() {
-  std::string pattern = (fs::temp_directory_path() / "tarnix-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return fs::temp_directory_path().string();
-  return pattern;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path dir = fs::temp_directory_path() / ("tarnix-test-" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(dir, ec)) return dir.string();  // false when it existed already
+  }
+  throw std::runtime_error("no working folder could be made under " + fs::temp_directory_path().string());
 }
 }  // namespace
 
