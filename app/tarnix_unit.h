@@ -59,7 +59,8 @@ class TTarnix_Form {
   // The shard goal and the bag-emptying trigger of every root object.
   void SetNombreDeFragmentsBut(int32_t goal);
   void SetNombreEmplacementsDeclencheurVidage(int32_t slots);
-  // Widens (or narrows, when negative) the displayed character's fishing band on each side.
+  // Grows the displayed character's fishing band by dLeftRight on the left and on the right and by
+  // dTopBottom at the top and at the bottom; a negative step shrinks it.
   void MoveFishingBand(int32_t dLeftRight, int32_t dTopBottom);
   // The movements the character made since the last call; clears them.
   static TMovementFlags TakeMovementFlags(TCreatureManager& cm);
