@@ -43,6 +43,9 @@ class IContractEnv {
   // "RBUTTONUP".
   virtual std::vector<std::string> Received(bool secondWindow) = 0;
 
+  // The user presses and releases a key of the keyboard, whichever window is in front.
+  virtual void PressKey(uint32_t virtualKey) = 0;
+
   // Lets ms milliseconds pass with the event loop running: virtual time on the simulated desktop,
   // real time on a real one.
   virtual void Pass(uint32_t ms) = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "contract/platform_contract.h"
+#include "platform/toolkit.h"
 #include "platform/win32/testing/test_game_layout.h"
 
 namespace contract {
@@ -155,6 +156,25 @@ TEST_F(PlatformContract, ClicksReachTheWindowUnderTheCursorAtItsClientPoint) {
   EXPECT_EQ(WaitForReceived(false, 4), (std::vector<std::string>{"RBUTTONDOWN 250 180", "RBUTTONUP 250 180",
                                                                  "LBUTTONDOWN 60 50", "LBUTTONUP 60 50"}));
   EXPECT_EQ(FEnv->Received(true), (std::vector<std::string>{"LBUTTONDOWN 30 40", "LBUTTONUP 30 40"}));
+}
+
+TEST_F(PlatformContract, AHotKeyReachesTheFormThatRegisteredItWhileTheGameIsInFront) {
+  OpenGame();
+  auto form = plat::Toolkit().CreateForm();
+  form->Show();
+  std::vector<int32_t> ids;
+  form->SetOnHotKey([&](int32_t id) { ids.push_back(id); });
+  ASSERT_TRUE(plat::Windows().RegisterHotKey(form->Handle(), 7, 0, plat::VK_F1_));
+  ASSERT_TRUE(plat::Windows().SetForegroundWindow(FFirst));
+  FEnv->Pass(50);
+  FEnv->PressKey(plat::VK_F1_ + 1);  // not registered
+  FEnv->PressKey(plat::VK_F1_);
+  EXPECT_TRUE(PassUntil([&] { return !ids.empty(); }));
+  FEnv->Pass(100);
+  EXPECT_EQ(ids, std::vector<int32_t>{7});
+  // The key belongs to its first owner.
+  auto other = plat::Toolkit().CreateForm();
+  EXPECT_FALSE(plat::Windows().RegisterHotKey(other->Handle(), 8, 0, plat::VK_F1_));
 }
 
 // --- Screen and cursor ------------------------------------------------------------------------------

@@ -58,6 +58,8 @@ class SimContractEnv final : public IContractEnv {
 
   std::vector<std::string> Received(bool secondWindow) override { return secondWindow ? FSecondLog : FFirstLog; }
 
+  void PressKey(uint32_t virtualKey) override { FSim.InjectHotKey(virtualKey); }
+
   void Pass(uint32_t ms) override { FSim.RunFor(ms); }
 
   std::unique_ptr<IUdpPeer> OpenUdpPeer() override { return std::make_unique<SimUdpPeer>(); }

@@ -62,6 +62,8 @@ class Win32ContractEnv final : public IContractEnv {
     return lines;
   }
 
+  void PressKey(uint32_t virtualKey) override { win32_test::PressKey(virtualKey); }
+
   void Pass(uint32_t ms) override { win32_test::PumpMessagesFor(ms); }
 
   std::unique_ptr<IUdpPeer> OpenUdpPeer() override { return std::make_unique<Win32UdpPeer>(); }
