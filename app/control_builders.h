@@ -32,8 +32,8 @@ inline std::unique_ptr<plat::IPanel> MakeGroup(plat::IControl& parent, plat::TRe
 }
 
 // An up-down with the edit that shows its position.
-inline void MakeSpinner(plat::IControl& parent, int32_t left, int32_t top, int32_t min, int32_t max,
-                        int32_t position, std::unique_ptr<plat::IEdit>& edit, std::unique_ptr<plat::IUpDown>& updown) {
+inline void MakeSpinner(plat::IControl& parent, int32_t left, int32_t top, int32_t min, int32_t max, int32_t position,
+                        std::unique_ptr<plat::IEdit>& edit, std::unique_ptr<plat::IUpDown>& updown) {
   edit = Place(plat::Toolkit().CreateEdit(parent), left, top, 40, 21);
   updown = Place(plat::Toolkit().CreateUpDown(parent), left + 40, top, 17, 21);
   updown->SetRange(min, max);

@@ -59,12 +59,19 @@ void TFarmXPTab::BuildIndicators() {
     std::unique_ptr<plat::ILabel>* label;
     const char* caption;
   };
-  const Indicator indicators[] = {
-      {&Mort_Label, "Mort"},         {&Combat_Label, "combat"},     {&HorsPortee_Label, "Hors Portee"},
-      {&TourneDos_Label, "Tourne Dos"}, {&FullControl_Label, "Full Control"}, {&Furtif_Label, "furtif"},
-      {&TropPres_Label, "Trop pres"}, {&Assis_Label, "Assis"},       {&Elite_Label, "Elite"},
-      {&Casting_Label, "Casting"},   {&Chaneling_Label, "Chaneling"}, {&AttaqueAuto_Label, "Attaque Auto"},
-      {&TirAuto_Label, "Tir Auto"}};
+  const Indicator indicators[] = {{&Mort_Label, "Mort"},
+                                  {&Combat_Label, "combat"},
+                                  {&HorsPortee_Label, "Hors Portee"},
+                                  {&TourneDos_Label, "Tourne Dos"},
+                                  {&FullControl_Label, "Full Control"},
+                                  {&Furtif_Label, "furtif"},
+                                  {&TropPres_Label, "Trop pres"},
+                                  {&Assis_Label, "Assis"},
+                                  {&Elite_Label, "Elite"},
+                                  {&Casting_Label, "Casting"},
+                                  {&Chaneling_Label, "Chaneling"},
+                                  {&AttaqueAuto_Label, "Attaque Auto"},
+                                  {&TirAuto_Label, "Tir Auto"}};
   int32_t k = 0;
   for (const Indicator& ind : indicators) {
     *ind.label = MakeLabel(FarmXP_Tab, 10 + (k % 3) * 130, 78 + (k / 3) * 17, 125, ind.caption);
@@ -155,9 +162,9 @@ void TFarmXPTab::ShowCounters(TCreatureManager& cm) {
 }
 
 void TFarmXPTab::FadeMovementArrows(const TMovementFlags& moved) {
-  const std::pair<plat::ILabel*, bool> arrows[] = {{Gauche_Label.get(), moved.Left},  {Droite_Label.get(), moved.Right},
-                                                   {Avance_Label.get(), moved.Forward}, {Back_Label.get(), moved.Back},
-                                                   {Stop_Label.get(), moved.Stop},     {Jump_Label.get(), moved.Jump}};
+  const std::pair<plat::ILabel*, bool> arrows[] = {
+      {Gauche_Label.get(), moved.Left}, {Droite_Label.get(), moved.Right}, {Avance_Label.get(), moved.Forward},
+      {Back_Label.get(), moved.Back},   {Stop_Label.get(), moved.Stop},    {Jump_Label.get(), moved.Jump}};
   for (const auto& [label, flag] : arrows) {
     label->SetFontColor(DarkenColor(label->FontColor(), 10));
     if (flag) label->SetFontColor(clGreen);

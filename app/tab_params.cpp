@@ -57,8 +57,8 @@ void TParamsTab::BuildClickrGroup() {
   DetectFenetresWow_Button = MakeButton(*Clickr_GroupBox, plat::RectFromBounds(8, 18, 140, 25), "detect fenetres wow");
   DetectFenetresWow_Button->SetOnClick([this] { FOwner.DetectFenetresWow_ButtonClick(); });
   for (int32_t i = 1; i <= 4; ++i)
-    CheckBox[static_cast<size_t>(i)] = Place(plat::Toolkit().CreateCheckBox(*Clickr_GroupBox), 8 + (i - 1) * 92, 48,
-                                             90, 17, "CheckBox" + std::to_string(i));
+    CheckBox[static_cast<size_t>(i)] = Place(plat::Toolkit().CreateCheckBox(*Clickr_GroupBox), 8 + (i - 1) * 92, 48, 90,
+                                             17, "CheckBox" + std::to_string(i));
 }
 
 void TParamsTab::BuildFragmentsGroup(const TTarnixSettings& settings) {
@@ -71,8 +71,7 @@ void TParamsTab::BuildFragmentsGroup(const TTarnixSettings& settings) {
 
 void TParamsTab::BuildVidageGroup(const TTarnixSettings& settings) {
   Vidage_GroupBox = MakeGroup(Params_Tab, plat::RectFromBounds(197, 244, 188, 52), "Vidage");
-  MakeSpinner(*Vidage_GroupBox, 8, 20, 0, 1000, settings.NbPlacesVidage, NbPlaces_Vidage_Edit,
-              NbPlacesVidage_UpDown);
+  MakeSpinner(*Vidage_GroupBox, 8, 20, 0, 1000, settings.NbPlacesVidage, NbPlaces_Vidage_Edit, NbPlacesVidage_UpDown);
   NbPlacesVidage_UpDown->SetOnClick([this](bool) { NbPlacesVidage_UpDownClick(); });
 }
 

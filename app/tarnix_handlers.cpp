@@ -5,13 +5,13 @@
 #include "app/tarnix_unit.h"
 #include "app/window_place.h"
 #include "channel/interfaceorvane_unit.h"
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "fishing/pechemanager_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 
 TCreatureManager* TTarnix_Form::ManagerOf(int32_t i) {
   return i >= 1 && i <= 4 ? CM[static_cast<size_t>(i)].get() : nullptr;
@@ -80,8 +80,9 @@ void TTarnix_Form::PlaceOwnWindows() {
     place(Trace_Form->Form(), keepClear);
   }
   if (covered)
-    M.Warning("Tarnix : l'ecran est trop petit, une fenetre de Tarnix couvre le bloc de pixels d'une fenetre de jeu ; "
-              "deplacez-la ou agrandissez l'ecran");
+    M.Warning(
+        "Tarnix : l'ecran est trop petit, une fenetre de Tarnix couvre le bloc de pixels d'une fenetre de jeu ; "
+        "deplacez-la ou agrandissez l'ecran");
 }
 
 void TTarnix_Form::CheckScreenDepth() {
