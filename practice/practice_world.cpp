@@ -434,6 +434,10 @@ void TPracticeWorld::TargetByName(int32_t ch, const std::string& name) {
   Note(ch, "target", "not found " + name);
 }
 
+void TPracticeWorld::TargetUnit(int32_t ch, int32_t unitId) {
+  if (TCharacter* c = Character(ch); c && Unit(unitId)) SetTarget(ch, *c, unitId);
+}
+
 void TPracticeWorld::TargetLastTarget(int32_t ch) {
   if (TCharacter* c = Character(ch)) SetTarget(ch, *c, c->LastTargetId);
 }

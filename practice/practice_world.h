@@ -227,6 +227,8 @@ class TPracticeWorld {
   void ToggleMap(int32_t ch);
   bool CastSpell(int32_t ch, int32_t offset, int32_t bookType);
   void TargetByName(int32_t ch, const std::string& name);
+  // Targets that very unit: the oracle player's way, which needs no name to tell units apart.
+  void TargetUnit(int32_t ch, int32_t unitId);
   void TargetLastTarget(int32_t ch);
   void TargetLastEnemy(int32_t ch);
   void ClearTarget(int32_t ch);

@@ -25,6 +25,7 @@
 #include "platform/sim/sim_platform.h"
 #include "practice/practice_ini.h"
 #include "practice/practice_layout.h"
+#include "practice/practice_oracle.h"
 #include "practice/practice_scenario.h"
 #include "practice/practice_scenario_check.h"
 #include "practice/practice_sim.h"
@@ -38,7 +39,8 @@ namespace {
 
 const char* const kUsage =
     "usage: tarnix-sim [--scenario FILE] [--data DIR] [--characters 1,2,...] [--task N=farm|fish|move|assist|clicker ...]\n"
-    "                  [--leader N] [--hours H | --minutes M] [--seed S] [--json] [--trace FILE] [--events FILE]\n";
+    "                  [--leader N] [--hours H | --minutes M] [--seed S] [--json] [--trace FILE] [--events FILE]\n"
+    "                  [--oracle]\n";
 
 const std::map<std::string, TTypeTachePermanente> kTasks{{"farm", tpFarmer},
                                                           {"fish", tpPecher},
@@ -84,6 +86,7 @@ bool ParseOne(const std::vector<std::string>& a, size_t& i, TSimOptions& o, std:
                                                 "--task",     "--leader", "--hours",   "--minutes", "--seed"};
   std::string v;
   if (opt == "--json") return o.Json = true, true;
+  if (opt == "--oracle") return o.Oracle = true, true;
   if (!kWithValue.count(opt)) return error = "unknown option " + opt, false;
   if (!value(v)) return false;
   int64_t n = 0;
@@ -247,6 +250,52 @@ TCreatureManager* ManagerOf(practice::TPracticeSimDesktop& desktop, int32_t char
         return CM[static_cast<size_t>(i)].get();
   }
   return nullptr;
+}
+
+// The oracle's run: the same world, scenario and seed, played by the world's own scripted player
+// (farm, or fish for the characters given that task); no Tarnix, no windows. Same figures.
+void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
+  sim::SimPlatform sim(o.Seed);
+  plat::PlatformGuard simGuard(sim);
+  practice::TPracticeWorld world;
+  practice::LoadScenario(p.Ini, world);
+  std::vector<practice::TOracleTask> tasks;
+  for (int32_t i : p.Characters) {
+    const auto it = o.Tasks.find(i);
+    tasks.push_back(it != o.Tasks.end() && it->second == "fish" ? practice::TOracleTask::Fish
+                                                                : practice::TOracleTask::Farm);
+  }
+  std::vector<practice::TOracleState> states(p.Characters.size());
+  const auto wallStart = std::chrono::steady_clock::now();
+  std::vector<TTracker> trackers(p.Characters.size());
+  std::vector<TCharacterFigures> live(p.Characters.size());
+  const uint64_t start = world.Now();
+  uint64_t nextSample = start + 1000;
+  while (world.Now() - start < o.DurationMs && f.Broken.empty()) {
+    for (size_t k = 0; k < p.Characters.size(); ++k) practice::OracleAct(world, p.Characters[k], tasks[k], states[k]);
+    world.AdvanceTo(world.Now() + practice::kOracleTickMs);
+    if (world.Now() < nextSample) continue;
+    nextSample += 1000;
+    for (size_t k = 0; k < p.Characters.size(); ++k) Sample(world, p.Characters[k], trackers[k], live[k], 1.0);
+    f.Broken = BrokenInvariant(world, p.Characters);
+    if (f.MemoryAfterFirstHourKb == 0 && world.Now() - start >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
+  }
+  f.MemoryAtEndKb = ResidentMemoryKb();
+  f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  f.VirtualSeconds = static_cast<double>(world.Now() - start) / 1000.0;
+  const std::string events = world.Log().ToText();
+  for (size_t k = 0; k < p.Characters.size(); ++k) {
+    TCharacterFigures c = live[k];
+    const int32_t i = p.Characters[k];
+    c.Index = i;
+    c.Name = world.CharUnit(*world.Character(i)).Name;
+    c.Classe = world.Character(i)->Classe;
+    c.Task = tasks[k] == practice::TOracleTask::Fish ? "oracle-fish" : "oracle-farm";
+    CountEvents(events, c);
+    f.Characters.push_back(c);
+  }
+  f.PeakMemoryKb = PeakMemoryKb();
+  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << events;
 }
 
 // The run itself, in the work folder; fills f (f.Broken names an invariant that broke).
@@ -439,7 +488,10 @@ int SimMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
   TSimFigures f;
-  Run(o, p, f);
+  if (o.Oracle)
+    RunOracle(o, p, f);
+  else
+    Run(o, p, f);
   Report(*(o.Json ? MakeJsonWriter(out) : MakeTextWriter(out)), f);
   if (!f.Broken.empty()) {
     err << "tarnix-sim: the run ended early: " << f.Broken << "\n";

@@ -23,6 +23,8 @@ struct TSimOptions {
   uint64_t DurationMs = 3600 * 1000;
   uint64_t Seed = 1;
   bool Json = false;
+  // The practice world's own scripted player instead of Tarnix: the ceiling to compare with.
+  bool Oracle = false;
   std::string TraceFile, EventsFile;
 };
 

@@ -226,6 +226,32 @@ TEST_F(TarnixSimTest, AKilledCharacterComesBackAndFarmsAgain) {
   EXPECT_NE(log.find(" 1 cast ", back), std::string::npos);
 }
 
+// The ceiling: the world's own scripted player, omniscient and instant but bound by the same rules.
+// It strikes every bite it waits for, loots every kill, skins as a hunter, leaves the elite alone,
+// and replays from its seed like a normal run.
+TEST_F(TarnixSimTest, TheOraclePlaysUnderTheWorldsRules) {
+  const std::string scenario = Scenario("fish.ini", {{"x=535000\ny=480000", "x=560000\ny=470000"}});
+  std::vector<std::string> logs;
+  for (int run = 0; run < 2; ++run) {
+    const fs::path events = FDir / ("oracle" + std::to_string(run) + ".txt");
+    const TResult r = Sim({"--data", kData, "--scenario", scenario, "--characters", "1,2", "--task", "1=fish",
+                           "--minutes", "10", "--oracle", "--json", "--events", events.string()});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    logs.push_back(ReadAll(events));
+    if (run > 0) continue;
+    EXPECT_NE(r.Out.find("\"Task\":\"oracle-fish\""), std::string::npos) << r.Out;
+    EXPECT_GT(Figure(r.Out, "FishCaught", 1), 5) << r.Out;
+    EXPECT_EQ(Figure(r.Out, "FishMissed", 1), 0) << r.Out;
+    EXPECT_LE(Figure(r.Out, "FishCasts", 1) - Figure(r.Out, "FishCaught", 1), 1) << r.Out;
+    const double kills = Figure(r.Out, "Kills", 2);
+    EXPECT_GE(kills, 5) << r.Out;
+    EXPECT_GE(Figure(r.Out, "Looted", 2), kills - 1) << r.Out;
+    EXPECT_GE(Figure(r.Out, "Skinned", 2), 1) << r.Out;
+    EXPECT_EQ(logs[0].find(" kill Gardien kolkar"), std::string::npos);
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+}
+
 TEST_F(TarnixSimTest, TenVirtualMinutesOfTheShippedScenario) {
   const TResult r = Sim({"--data", kData, "--minutes", "10"});
   ASSERT_EQ(r.Code, 0) << r.Err;
