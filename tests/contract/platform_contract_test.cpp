@@ -1,6 +1,8 @@
 // The platform interface's contract, run unchanged on every backend: what the program's logic
 // relies on when it finds the game's windows, types and clicks into them, reads their pixels and
 // cursor, waits on timers, talks to the diagnostics server and finds its files.
+#include "contract/platform_contract.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "contract/platform_contract.h"
 #include "platform/toolkit.h"
 #include "platform/win32/testing/test_game_layout.h"
 

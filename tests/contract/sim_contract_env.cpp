@@ -46,7 +46,8 @@ class SimContractEnv final : public IContractEnv {
     hand.FillRect(plat::TRect{0, 12, 16, 24}, plat::RGBColor(255, 255, 255));
     const plat::CursorHandle handCursor = FSim.AddCursorImage(hand, plat::TPoint{6, 0});
     FSim.Window(FFirst)->CursorRegions.push_back(
-        {plat::TRect{game_layout::kClientWidth / 2, 0, game_layout::kClientWidth, game_layout::kClientHeight}, handCursor});
+        {plat::TRect{game_layout::kClientWidth / 2, 0, game_layout::kClientWidth, game_layout::kClientHeight},
+         handCursor});
     return true;
   }
 
@@ -67,7 +68,8 @@ class SimContractEnv final : public IContractEnv {
  private:
   plat::WindowHandle Open(const std::string& title, int32_t left, bool second, std::vector<std::string>& log) {
     const plat::WindowHandle w = FSim.CreateWindow(
-        title, plat::RectFromBounds(left, game_layout::kTop + 30, game_layout::kClientWidth, game_layout::kClientHeight));
+        title,
+        plat::RectFromBounds(left, game_layout::kTop + 30, game_layout::kClientWidth, game_layout::kClientHeight));
     sim::SimWindow& win = *FSim.Window(w);
     for (const game_layout::TQuadrant& q : game_layout::Quadrants(second))
       win.Client.FillRect(plat::TRect{q.Left, q.Top, q.Right, q.Bottom}, plat::RGBColor(q.R, q.G, q.B));

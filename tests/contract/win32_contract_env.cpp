@@ -38,11 +38,13 @@ class Win32ContractEnv final : public IContractEnv {
 
   bool OpenGame() override {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    FLogPath = (std::filesystem::temp_directory_path() / ("tarnix_contract_" + std::to_string(stamp) + ".log")).string();
+    FLogPath =
+        (std::filesystem::temp_directory_path() / ("tarnix_contract_" + std::to_string(stamp) + ".log")).string();
     FGame = std::make_unique<win32_test::TChildProcess>();
     if (!FGame->Start(win32_test::ExeFolder() + "TestGameWindow.exe", "\"" + FLogPath + "\" second")) return false;
     const uint64_t end = FPlatform->Clock().TickCount64() + 5000;
-    while (win32_test::WindowsTitled("World of Warcraft").empty() || win32_test::WindowsTitled("World of Warcraft 2").empty()) {
+    while (win32_test::WindowsTitled("World of Warcraft").empty() ||
+           win32_test::WindowsTitled("World of Warcraft 2").empty()) {
       if (FPlatform->Clock().TickCount64() > end) return false;
       Pass(20);
     }

@@ -21,8 +21,7 @@ std::string MakeWorkDir() {
 }
 }  // namespace
 
-SimTest::SimTest()
-    : FPreviousDir(fs::current_path().string()), FWorkDir(MakeWorkDir()), FSim(1), FGuard(FSim) {
+SimTest::SimTest() : FPreviousDir(fs::current_path().string()), FWorkDir(MakeWorkDir()), FSim(1), FGuard(FSim) {
   fs::current_path(FWorkDir);
   FTrace = std::make_unique<TTrace_Form>();
 }
