@@ -271,6 +271,7 @@ void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   std::vector<TCharacterFigures> live(p.Characters.size());
   const uint64_t start = world.Now();
   uint64_t nextSample = start + 1000;
+  TItemLedger ledger(world, p.Characters);
   while (world.Now() - start < o.DurationMs && f.Broken.empty()) {
     for (size_t k = 0; k < p.Characters.size(); ++k) practice::OracleAct(world, p.Characters[k], tasks[k], states[k]);
     world.AdvanceTo(world.Now() + practice::kOracleTickMs);
@@ -278,6 +279,7 @@ void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     nextSample += 1000;
     for (size_t k = 0; k < p.Characters.size(); ++k) Sample(world, p.Characters[k], trackers[k], live[k], 1.0);
     f.Broken = BrokenInvariant(world, p.Characters);
+    if (f.Broken.empty()) f.Broken = ledger.Check(world);
     if (f.MemoryAfterFirstHourKb == 0 && world.Now() - start >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
   }
   f.MemoryAtEndKb = ResidentMemoryKb();
@@ -332,12 +334,14 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   std::vector<TTracker> trackers(p.Characters.size());
   std::vector<TCharacterFigures> live(p.Characters.size());
   const std::set<int32_t> chosen(p.Characters.begin(), p.Characters.end());
+  TItemLedger ledger(world, p.Characters);
   while (sim.Now() - start < o.DurationMs && f.Broken.empty()) {
     const uint64_t step = std::min<uint64_t>(1000, o.DurationMs - (sim.Now() - start));
     sim.RunFor(step);
     for (size_t k = 0; k < p.Characters.size(); ++k)
       Sample(world, p.Characters[k], trackers[k], live[k], static_cast<double>(step) / 1000.0);
     f.Broken = BrokenInvariant(world, p.Characters);
+    if (f.Broken.empty()) f.Broken = ledger.Check(world);
     if (f.MemoryAfterFirstHourKb == 0 && sim.Now() - start >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
   }
   f.MemoryAtEndKb = ResidentMemoryKb();
@@ -372,6 +376,32 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
 }
 
 }  // namespace
+
+TItemLedger::TItemLedger(practice::TPracticeWorld& w, const std::vector<int32_t>& chars) {
+  for (int32_t i : chars)
+    for (const auto& [at, slot] : w.Character(i)->Bags)
+      if (!slot.Item.empty()) FAllowed[i][slot.Item] += slot.Count;
+}
+
+std::string TItemLedger::Check(practice::TPracticeWorld& w) {
+  const auto& events = w.Log().Events();
+  for (; FSeen < events.size(); ++FSeen) {
+    const practice::TPracticeEvent& e = events[FSeen];
+    const size_t plus = e.Text.rfind(" +");
+    if (e.Kind != "item" || plus == std::string::npos || !FAllowed.count(e.Character)) continue;
+    FAllowed[e.Character][e.Text.substr(0, plus)] += std::atoll(e.Text.c_str() + plus + 2);
+  }
+  for (auto& [i, allowed] : FAllowed) {
+    std::map<std::string, int64_t> held;
+    for (const auto& [at, slot] : w.Character(i)->Bags)
+      if (!slot.Item.empty()) held[slot.Item] += slot.Count;
+    for (const auto& [item, count] : held)
+      if (count > allowed[item])
+        return "character " + std::to_string(i) + " holds " + std::to_string(count) + " " + item + ", more than the " +
+               std::to_string(allowed[item]) + " it was given or found";
+  }
+  return "";
+}
 
 bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& o, std::string& error) {
   bool timeGiven = false;

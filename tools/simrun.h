@@ -11,6 +11,9 @@
 #include <vector>
 
 class TReportWriter;
+namespace practice {
+class TPracticeWorld;
+}
 
 namespace simrun {
 
@@ -51,6 +54,20 @@ struct TSimFigures {
   int64_t TraceErrors = 0, TraceWarnings = 0;
   int64_t DatagramsSent = 0, DatagramsQueued = 0;
   std::string Broken;  // the world invariant that broke, when one did
+};
+
+// Every item a character holds came from the scenario or from the world's own gifts (loot,
+// skinning, fishing, conjuring, a soul shard), each of which the world records as an "item" event
+// ("name +count"). A world invariant of every run.
+class TItemLedger {
+ public:
+  TItemLedger(practice::TPracticeWorld& w, const std::vector<int32_t>& chars);
+  // The first character holding more of an item than it was ever given, or "".
+  std::string Check(practice::TPracticeWorld& w);
+
+ private:
+  std::map<int32_t, std::map<std::string, int64_t>> FAllowed;
+  size_t FSeen = 0;
 };
 
 // The counts of one character's events in a practice event log ("time character kind text" lines,

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "practice/practice_world.h"
 #include "tools/simrun.h"
 
 namespace {
@@ -250,6 +251,24 @@ TEST_F(TarnixSimTest, TheOraclePlaysUnderTheWorldsRules) {
     EXPECT_EQ(logs[0].find(" kill Gardien kolkar"), std::string::npos);
   }
   EXPECT_EQ(logs[0], logs[1]);
+}
+
+// The item invariant: what a character holds never exceeds what the scenario gave it plus what the
+// world recorded giving it since.
+TEST(TItemLedgerTest, AnItemThatAppearsWithoutAGiftIsReported) {
+  practice::TPracticeWorld world;
+  practice::TUnit& unit = world.AddUnit(practice::TUnitKind::Character);
+  world.AddCharacter(unit).Bags[{0, 1}] = practice::TSlot{"Pain", 3, false};
+  simrun::TItemLedger ledger(world, {1});
+  EXPECT_EQ(ledger.Check(world), "");
+  world.Character(1)->Bags[{0, 2}] = practice::TSlot{"Pain", 1, false};
+  EXPECT_EQ(ledger.Check(world), "character 1 holds 4 Pain, more than the 3 it was given or found");
+  world.Note(1, "item", "Pain +1");
+  EXPECT_EQ(ledger.Check(world), "");
+  world.Character(1)->Bags[{0, 3}] = practice::TSlot{"Cuir léger", 2, false};
+  world.Note(1, "item", "Cuir léger +1");
+  world.Note(2, "item", "Cuir léger +5");  // another character's gift is not this one's
+  EXPECT_EQ(ledger.Check(world), "character 1 holds 2 Cuir léger, more than the 1 it was given or found");
 }
 
 TEST_F(TarnixSimTest, TenVirtualMinutesOfTheShippedScenario) {
