@@ -6,8 +6,8 @@ bool RectsOverlap(const plat::TRect& a, const plat::TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-std::optional<plat::TPoint> FindFreePlace(plat::TPoint screen, plat::TPoint size, const std::vector<plat::TRect>& keepClear,
-                                          plat::TPoint preferred) {
+std::optional<plat::TPoint> FindFreePlace(plat::TPoint screen, plat::TPoint size,
+                                          const std::vector<plat::TRect>& keepClear, plat::TPoint preferred) {
   auto freeAt = [&](int32_t x, int32_t y) {
     const plat::TRect r = plat::RectFromBounds(x, y, size.X, size.Y);
     return std::none_of(keepClear.begin(), keepClear.end(), [&](const plat::TRect& k) { return RectsOverlap(r, k); });

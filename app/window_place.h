@@ -12,5 +12,5 @@ bool RectsOverlap(const plat::TRect& a, const plat::TRect& b);
 // A top-left corner for a window of this outer size, inside the screen, covering none of keepClear:
 // preferred when it is free, else the free place nearest the screen's right edge, highest first.
 // Nothing when the window cannot stand anywhere without covering one of them.
-std::optional<plat::TPoint> FindFreePlace(plat::TPoint screen, plat::TPoint size, const std::vector<plat::TRect>& keepClear,
-                                          plat::TPoint preferred);
+std::optional<plat::TPoint> FindFreePlace(plat::TPoint screen, plat::TPoint size,
+                                          const std::vector<plat::TRect>& keepClear, plat::TPoint preferred);

@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "channel/interfaceorvane_unit.h"
+#include "core/lutils_unit.h"
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "creatures/sacados_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 
 namespace {
 
 // The classes the dispatch knows, in the order their texts are tested.
-constexpr std::array<const char*, 11> kClasses = {"Voleur",   "Prêtresse", "Prêtre",   "Mage",
-                                                  "Guerrier", "Démoniste", "Druidesse", "Druide",
+constexpr std::array<const char*, 11> kClasses = {"Voleur",   "Prêtresse",   "Prêtre",    "Mage",
+                                                  "Guerrier", "Démoniste",   "Druidesse", "Druide",
                                                   "Chasseur", "Chasseresse", "Chaman"};
 
 bool KnownClass(const std::string& classe) {
@@ -47,11 +47,10 @@ void TCreature::IA() {
   }
   if (GererLoot()) return;
   if (!MayAct()) return;
-  const bool petFighting = HasAPet() && FParentCreatureManager->Pet->InCombat() && FParentCreatureManager->Pet->HasTarget();
-  if (InCombat() || petFighting)
-    GestionCombatSelonClasse();
-  else
-    GestionHorsCombatSelonClasse();
+  const bool petFighting =
+      HasAPet() && FParentCreatureManager->Pet->InCombat() && FParentCreatureManager->Pet->HasTarget();
+  if (InCombat() || petFighting) GestionCombatSelonClasse();
+  else GestionHorsCombatSelonClasse();
 }
 
 bool TCreature::MayAct() {
@@ -337,31 +336,22 @@ void TCreature::GestionHorsCombatSelonClasse() {
   const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
   if (Classe == "Mage") {
     if (!group) GererHorsCombatMage();  // the mage's group variant does nothing
-  } else if (Classe == "Guerrier")
-    GererHorsCombatGuerrier();
-  else if (Classe == "Démoniste" && !group)
-    GererHorsCombatDemoniste();
-  else if (Classe == "Chasseur" || Classe == "Chasseresse")
-    GererHorsCombatChasseur();
-  else
-    RoutineManquante();
+  } else if (Classe == "Guerrier") GererHorsCombatGuerrier();
+  else if (Classe == "Démoniste" && !group) GererHorsCombatDemoniste();
+  else if (Classe == "Chasseur" || Classe == "Chasseresse") GererHorsCombatChasseur();
+  else RoutineManquante();
   if (TachePermanente->GetTache() != tpPecher) OuvrirConteneurs();
 }
 
 void TCreature::GestionCombatSelonClasse() {
   TDeclareScope scope("TTarnix_Form.GestionCombat");
   const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
-  if (Classe == "Mage")
-    GererCombatMage();
+  if (Classe == "Mage") GererCombatMage();
   else if (Classe == "Guerrier") {
     if (!group) GererCombatGuerrier();  // the warrior's group variant does nothing
-  }
-  else if (Classe == "Démoniste" && !group)
-    GererCombatDemoniste();
-  else if (Classe == "Chasseur" || Classe == "Chasseresse")
-    GererCombatChasseur();
-  else
-    RoutineManquante();
+  } else if (Classe == "Démoniste" && !group) GererCombatDemoniste();
+  else if (Classe == "Chasseur" || Classe == "Chasseresse") GererCombatChasseur();
+  else RoutineManquante();
 }
 
 bool TCreature::PetMissing() const {

@@ -21,13 +21,12 @@ bool IsHunter(const std::string& classe) { return classe == "Chasseur" || classe
 
 // Classes whose fights are melee: their auto-attack runs alongside their spells.
 bool KeepsMeleeWhileCasting(const std::string& classe) {
-  return classe == "Guerrier" || classe == "Voleur" || classe == "Druide" ||
-         classe == "Druidesse" || IsHunter(classe) || classe == "Chaman";
+  return classe == "Guerrier" || classe == "Voleur" || classe == "Druide" || classe == "Druidesse" ||
+         IsHunter(classe) || classe == "Chaman";
 }
 
 const char* const kPierresDeSoins[] = {"Création de Pierre de soins (inférieure)",
-                                       "Création de Pierre de soins (mineure)",
-                                       "Création de Pierre de soins"};
+                                       "Création de Pierre de soins (mineure)", "Création de Pierre de soins"};
 
 bool IsPierreDeSoins(const std::string& name) {
   for (const char* creation : kPierresDeSoins)
@@ -60,15 +59,14 @@ bool TCreature::CastPseudoAction(const std::string& name) {
   if (name == "Manger" && SacADos) SacADos->UseItem(SacADos->GetNourritureItem(), true, 0);
   if (name == "Boire" && SacADos) SacADos->UseItem(SacADos->GetBoissonItem(), true, 0);
 
-  const bool done = name == "PetAssist" || name == "PetAttaque" || name == "PetFollow" ||
-                    name == "ClearTarget" || assist || follow || name == "targetlastenemy" ||
-                    name == "Nourrir le familier" || name == "Manger" || name == "Boire";
+  const bool done = name == "PetAssist" || name == "PetAttaque" || name == "PetFollow" || name == "ClearTarget" ||
+                    assist || follow || name == "targetlastenemy" || name == "Nourrir le familier" ||
+                    name == "Manger" || name == "Boire";
   if (done) M.Mess("Cast ", name);
   return done;
 }
 
-bool TCreature::CastSpell(const std::string& AName, uint8_t ARank, const std::string& ATarget,
-                          bool force) {
+bool TCreature::CastSpell(const std::string& AName, uint8_t ARank, const std::string& ATarget, bool force) {
   std::string name = AName;
   int32_t rank = ARank;
   std::string target = ATarget;
@@ -111,8 +109,7 @@ bool TCreature::CastSpell(const std::string& AName, uint8_t ARank, const std::st
 
   std::string command = "/script ";
   if (!target.empty()) command += "TargetUnit(\"" + target + "\")";
-  command += "CastSpell(" + std::to_string(spell->Offset) + "," +
-             TSpellBook::BookTypeToStr(spell->BookType) + ");";
+  command += "CastSpell(" + std::to_string(spell->Offset) + "," + TSpellBook::BookTypeToStr(spell->BookType) + ");";
   if (!target.empty()) command += "TargetLastTarget();";
   SendCommand(command);
 
@@ -125,8 +122,7 @@ bool TCreature::CastSpell(const std::string& AName, uint8_t ARank, const std::st
 // Spells that share a cooldown in the game start each other's.
 void TCreature::StartCooldownsAfterCast(TSpell& spell) {
   spell.AddCooldown();
-  if (spell.Name == "Armure démoniaque")
-    TSpell::AddCooldown(SpellBook->FindMaxRankSpell("Peau de démon"));
+  if (spell.Name == "Armure démoniaque") TSpell::AddCooldown(SpellBook->FindMaxRankSpell("Peau de démon"));
   if (IsPierreDeSoins(spell.Name)) {
     for (const char* creation : kPierresDeSoins)
       if (TSpell* other = SpellBook->FindMaxRankSpell(creation)) other->AddCooldown();
@@ -163,9 +159,7 @@ bool TCreature::IsChanelingASpell() const {
   return SpellBook && SpellBook->ChannelingEnCours && WithinIncantation(DebutCastingTick);
 }
 
-bool TCreature::IsCastingOrChanelingASpell() const {
-  return IsCastingASpell() || IsChanelingASpell();
-}
+bool TCreature::IsCastingOrChanelingASpell() const { return IsCastingASpell() || IsChanelingASpell(); }
 
 void TCreature::AddCooldownGeneral() { CooldownGeneral = CurrentTick(); }
 

@@ -127,10 +127,8 @@ void TCreatureManager::BrancherActeurs() {
   };
   // Combat starts: stop walking; before a player, leave the game at once.
   Reactions.CombatCommence = [this](TCreature& c) {
-    if (c.Target && c.Target->CreatureIsAPlayer)
-      KMManager->QuitterDeForce();
-    else if (c.DeplacementManager)
-      c.DeplacementManager->Mouvement_Stop();
+    if (c.Target && c.Target->CreatureIsAPlayer) KMManager->QuitterDeForce();
+    else if (c.DeplacementManager) c.DeplacementManager->Mouvement_Stop();
   };
   KMManager->RelireCanal = [this] {
     InterfaceOrvane->CopierPixelsTousTypes();
@@ -148,8 +146,8 @@ bool TSacADos::UseItem(TItem* item, bool useOnSelf, int32_t inventorySlot) {
     return false;
   }
   M.Mess("Use Item ", item->Name);
-  std::string command = "/script UseContainerItem(" + std::to_string(item->Bag) + "," +
-                        std::to_string(item->Slot) + "," + (useOnSelf ? "1" : "0") + ")";
+  std::string command = "/script UseContainerItem(" + std::to_string(item->Bag) + "," + std::to_string(item->Slot) +
+                        "," + (useOnSelf ? "1" : "0") + ")";
   if (inventorySlot != 0) command += "; PickupInventoryItem(" + std::to_string(inventorySlot) + ")";
   manager->KMManager->SendInConsole(command);
   SetCooldownForAllItemsLike(*item);

@@ -20,10 +20,14 @@ double Field(const std::string& json, const std::string& key) {
 
 void BM_SoakFourCharacters(benchmark::State& state) {
   const char* hours = std::getenv("TARNIX_SOAK_HOURS");
-  const std::vector<std::string> args = {"--data",  TARNIX_SOURCE_DIR "/Data", "--hours", hours ? hours : "24",
-                                         "--task",  "1=farm",                  "--task",  "2=farm",
-                                         "--task",  "3=fish",                  "--task",  "4=assist",
-                                         "--leader", "1",                      "--json"};
+  const std::vector<std::string> args = {"--data",   TARNIX_SOURCE_DIR "/Data",
+                                         "--hours",  hours ? hours : "24",
+                                         "--task",   "1=farm",
+                                         "--task",   "2=farm",
+                                         "--task",   "3=fish",
+                                         "--task",   "4=assist",
+                                         "--leader", "1",
+                                         "--json"};
   std::string json;
   for (auto _ : state) {
     std::ostringstream out, err;
@@ -33,7 +37,8 @@ void BM_SoakFourCharacters(benchmark::State& state) {
   const double virtualSeconds = Field(json, "VirtualSeconds");
   state.counters["speed_ratio"] = Field(json, "SpeedRatio");
   state.counters["peak_memory_kb"] = Field(json, "PeakMemoryKb");
-  state.counters["memory_growth_after_first_hour_kb"] = Field(json, "MemoryAtEndKb") - Field(json, "MemoryAfterFirstHourKb");
+  state.counters["memory_growth_after_first_hour_kb"] =
+      Field(json, "MemoryAtEndKb") - Field(json, "MemoryAfterFirstHourKb");
   state.counters["trace_errors_per_hour"] = virtualSeconds > 0 ? Field(json, "TraceErrors") * 3600 / virtualSeconds : 0;
 }
 BENCHMARK(BM_SoakFourCharacters)->Iterations(1)->Unit(benchmark::kSecond);

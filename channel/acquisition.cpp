@@ -3,13 +3,13 @@
 
 #include "channel/interfaceorvane_unit.h"
 #include "channel/records_unit.h"
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 
 namespace {
 bool FlagIs1(int32_t v) { return v == 1; }
@@ -222,10 +222,8 @@ void TInterfaceOrvane::AcquisitionDonneesType11(TLigne& line) {
     item->Slot = e.Slot;
     item->Link = Texte(e.LinkIndex);
     item->Name = ItemNameFromLink(item->Link);
-    if (e.Bag <= 4)
-      item->Qty = e.CountOrBroken;
-    else
-      item->IsBroken = e.CountOrBroken == 1;
+    if (e.Bag <= 4) item->Qty = e.CountOrBroken;
+    else item->IsBroken = e.CountOrBroken == 1;
   }
 }
 

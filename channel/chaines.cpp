@@ -37,10 +37,8 @@ void TChainesPartiellesManager::AddChaine(int32_t AnIndex, int32_t APartie, int3
                                           const std::string& AChaine) {
   const int32_t found = Find(AnIndex, APartie);
   const TPartieDeChaine part{AnIndex, APartie, ANombreTotalDeParties, AChaine};
-  if (found >= 0)
-    ChainesPartielles[static_cast<size_t>(found)] = part;  // a repeated part replaces the earlier copy
-  else
-    ChainesPartielles.push_back(part);
+  if (found >= 0) ChainesPartielles[static_cast<size_t>(found)] = part;  // a repeated part replaces the earlier copy
+  else ChainesPartielles.push_back(part);
 }
 
 bool TChainesPartiellesManager::IsComplete(int32_t AnIndex) const {

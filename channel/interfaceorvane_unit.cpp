@@ -52,9 +52,9 @@ void TInterfaceOrvane::AdaptationLectureALaTailleEcranWow() {
 
 void TInterfaceOrvane::CopierPixelsTousTypes() {
   AdaptationLectureALaTailleEcranWow();
-  plat::Screen().CopyScreen(plat::RectFromBounds(DebutBlocPixelsOrvane.X, DebutBlocPixelsOrvane.Y, CurBitmap.Width(),
-                                                 CurBitmap.Height()),
-                            CurBitmap);
+  plat::Screen().CopyScreen(
+      plat::RectFromBounds(DebutBlocPixelsOrvane.X, DebutBlocPixelsOrvane.Y, CurBitmap.Width(), CurBitmap.Height()),
+      CurBitmap);
 }
 
 plat::TPoint TInterfaceOrvane::GetCoordonnesPixelsLigne(int32_t AnIdx) const {

@@ -46,13 +46,12 @@ TFieldList Describe3(TLigne& l) {
   const TRecordType3 r = ReadRecordType3(l);
   return TFields()("NameIndex", r.NameIndex)("Health", r.Health)("Power", r.Power)("ComboPoints", r.ComboPoints)(
              "FullControl", r.FullControl)("Stealthed", r.Stealthed)("InCombat", r.InCombat)("CastIndex", r.CastIndex)(
-             "ChannelIndex", r.ChannelIndex)("X", r.X)("Y", r.Y)("InInstance", r.InInstance)("TargetIndex",
-                                                                                              r.TargetIndex)(
-             "Action1Auto", r.Action1Auto)("Action2Auto", r.Action2Auto)("OutOfRange", r.OutOfRange)("Distance",
-                                                                                                      r.Distance)(
-             "BackTurned", r.BackTurned)("TooClose", r.TooClose)("OutOfSight", r.OutOfSight)("Sitting", r.Sitting)(
-             "Dead", r.Dead)("CorpseX", r.CorpseX)("CorpseY", r.CorpseY)("LootX", r.LootX)("LootY", r.LootY)(
-             "MailboxX", r.MailboxX)("MailboxY", r.MailboxY)("InnkeeperX", r.InnkeeperX)("InnkeeperY", r.InnkeeperY)
+             "ChannelIndex", r.ChannelIndex)("X", r.X)("Y", r.Y)("InInstance", r.InInstance)(
+             "TargetIndex", r.TargetIndex)("Action1Auto", r.Action1Auto)("Action2Auto", r.Action2Auto)(
+             "OutOfRange", r.OutOfRange)("Distance", r.Distance)("BackTurned", r.BackTurned)("TooClose", r.TooClose)(
+             "OutOfSight", r.OutOfSight)("Sitting", r.Sitting)("Dead", r.Dead)("CorpseX", r.CorpseX)(
+             "CorpseY", r.CorpseY)("LootX", r.LootX)("LootY", r.LootY)("MailboxX", r.MailboxX)("MailboxY", r.MailboxY)(
+             "InnkeeperX", r.InnkeeperX)("InnkeeperY", r.InnkeeperY)
       .Buffs(r.Buffs)
       .Take();
 }

@@ -111,8 +111,7 @@ void TIniManager::AddSections(std::vector<std::unique_ptr<TIniSection>> Sections
   while (i < Sections.size() || j < old.size()) {
     if (j == old.size() || (i < Sections.size() && Sections[i]->Section() <= old[j]->Section()))
       FSectionList->Add(std::move(Sections[i++]));
-    else
-      FSectionList->Add(std::move(old[j++]));
+    else FSectionList->Add(std::move(old[j++]));
   }
 }
 
@@ -122,10 +121,8 @@ int32_t TIniManager::FindSectionNormalIndex(const std::string& Name) const {
   int32_t lo = 0, hi = FSectionList->Count();
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (FSectionList->GetItem(mid)->Section() < Name)
-      lo = mid + 1;
-    else
-      hi = mid;
+    if (FSectionList->GetItem(mid)->Section() < Name) lo = mid + 1;
+    else hi = mid;
   }
   return lo;
 }
@@ -170,9 +167,7 @@ const TIniSection* TIniManager::FindSectionIgnoringCase(const std::string& Secti
   return nullptr;
 }
 
-bool TIniManager::SectionExist(const std::string& Section) const {
-  return FindSectionIgnoringCase(Section) != nullptr;
-}
+bool TIniManager::SectionExist(const std::string& Section) const { return FindSectionIgnoringCase(Section) != nullptr; }
 
 bool TIniManager::SectionKeyExist(const std::string& Section, const std::string& Key) const {
   const TIniSection* section = FindSectionIgnoringCase(Section);

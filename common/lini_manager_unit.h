@@ -43,9 +43,7 @@ class TIniManager {
   void AddSection(std::unique_ptr<TIniSection> Section);
 
   int32_t SectionCount() const { return FSectionList ? FSectionList->Count() : 0; }
-  const TIniSection* SectionAt(int32_t Index) const {
-    return FSectionList ? FSectionList->GetItem(Index) : nullptr;
-  }
+  const TIniSection* SectionAt(int32_t Index) const { return FSectionList ? FSectionList->GetItem(Index) : nullptr; }
 
  private:
   const TIniSection* FindSectionIgnoringCase(const std::string& Section) const;

@@ -9,9 +9,7 @@
 
 namespace {
 
-bool Conflict(const TLink& r, const TLink& s) {
-  return (r.A <= s.A && r.B >= s.B) || (r.A >= s.A && r.B <= s.B);
-}
+bool Conflict(const TLink& r, const TLink& s) { return (r.A <= s.A && r.B >= s.B) || (r.A >= s.A && r.B <= s.B); }
 
 // Matching pairs, counted without building them.
 uint64_t CountLinks(const std::string& a, const std::string& b) {
@@ -60,8 +58,7 @@ bool TStringManager::CheckType(const std::string& Str, TTypesSimples Kind) const
   const std::string S = MonTrim(Str, ' ');
   const bool empty = S.empty();
   bool answer = false;
-  if (CheckTypeNumeric(S, Kind, answer) || CheckTypeDocument(S, Kind, answer) ||
-      CheckTypeReference(S, Kind, answer))
+  if (CheckTypeNumeric(S, Kind, answer) || CheckTypeDocument(S, Kind, answer) || CheckTypeReference(S, Kind, answer))
     return answer;
   switch (Kind) {
     case tsEmpty: return empty;

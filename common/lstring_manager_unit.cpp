@@ -76,9 +76,7 @@ TLazyRegex IdCEERegExp(R"(^[A-Z]{2}[0-9]{11}$)");
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool AllDigits(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
-}
+bool AllDigits(const std::string& s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit); }
 
 // Whole-string conversion; nullopt when s is not a number of that type in range.
 template <typename N>
@@ -207,9 +205,7 @@ bool TStringManager::EndsBy(const std::string& S, const std::string& Suffix) con
   return BeginsBy(InvertString(S), InvertString(Suffix));
 }
 
-std::string TStringManager::InvertString(const std::string& S) const {
-  return std::string(S.rbegin(), S.rend());
-}
+std::string TStringManager::InvertString(const std::string& S) const { return std::string(S.rbegin(), S.rend()); }
 
 std::string TStringManager::MonTrim(const std::string& S, char C) const {
   const size_t b = S.find_first_not_of(C);
@@ -218,8 +214,7 @@ std::string TStringManager::MonTrim(const std::string& S, char C) const {
   return S.substr(b, e - b + 1);
 }
 
-std::string TStringManager::MyReplace(const std::string& S, const std::string& Old,
-                                      const std::string& New) const {
+std::string TStringManager::MyReplace(const std::string& S, const std::string& Old, const std::string& New) const {
   if (Old.empty()) return S;
   std::string result;
   size_t start = 0;
@@ -326,9 +321,7 @@ int32_t TStringManager::MyStrToInt(const std::string& S) const {
 
 TDateTime TStringManager::MyStrToDate(const std::string& S, const std::string& Format) const {
   const size_t py = Format.find("aaaa"), pm = Format.find("mm"), pd = Format.find("jj");
-  auto part = [&S](size_t pos, size_t len) {
-    return pos < S.size() ? S.substr(pos, len) : std::string();
-  };
+  auto part = [&S](size_t pos, size_t len) { return pos < S.size() ? S.substr(pos, len) : std::string(); };
   if (py != std::string::npos && pm != std::string::npos && pd != std::string::npos) {
     const std::string ys = part(py, 4), ms = part(pm, 2), ds = part(pd, 2);
     if (AllDigits(ys) && AllDigits(ms) && AllDigits(ds)) {

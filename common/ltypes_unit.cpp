@@ -2,16 +2,13 @@
 
 namespace {
 
-bool PairKeyLess(const std::pair<std::string, std::string>& a,
-                 const std::pair<std::string, std::string>& b) {
+bool PairKeyLess(const std::pair<std::string, std::string>& a, const std::pair<std::string, std::string>& b) {
   return a.first < b.first;
 }
 
 }  // namespace
 
-int32_t TListOfPairOfStrings::GetIndex(const std::string& key) const {
-  return GetIndex(key, 0, Size() - 1);
-}
+int32_t TListOfPairOfStrings::GetIndex(const std::string& key) const { return GetIndex(key, 0, Size() - 1); }
 
 // Halves the range on every call, so the depth stays logarithmic.
 int32_t TListOfPairOfStrings::GetIndex(const std::string& key, int32_t lo, int32_t hi) const {
@@ -29,8 +26,7 @@ int32_t TListOfPairOfStrings::GetIndex(const std::string& key, int32_t lo, int32
 
 TPairOfStrings* TListOfPairOfStrings::Find(const std::string& key) const {
   const int32_t i = GetIndex(key);
-  if (i >= 0 && i < Size() && FList[static_cast<size_t>(i)]->Key == key)
-    return FList[static_cast<size_t>(i)];
+  if (i >= 0 && i < Size() && FList[static_cast<size_t>(i)]->Key == key) return FList[static_cast<size_t>(i)];
   return nullptr;
 }
 
@@ -65,10 +61,8 @@ void TListOfPairOfStrings::AddKeyValues(std::vector<std::pair<std::string, std::
   std::vector<std::pair<std::string, std::string>> unique;
   unique.reserve(kept.size());
   for (auto& p : kept) {
-    if (!unique.empty() && unique.back().first == p.first)
-      unique.back().second = std::move(p.second);
-    else
-      unique.push_back(std::move(p));
+    if (!unique.empty() && unique.back().first == p.first) unique.back().second = std::move(p.second);
+    else unique.push_back(std::move(p));
   }
   std::vector<TPairOfStrings*> merged;
   merged.reserve(FList.size() + unique.size());

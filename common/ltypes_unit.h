@@ -84,40 +84,18 @@ class TMyList {
   const std::string& Id() const { return FId; }
 
   // Appends and returns the new index; a null item is reported and appended all the same.
-  int32_t Add(std::unique_ptr<T> item)
-    requires kOwns
-  {
-    return AddRaw(item.release());
-  }
-  int32_t Add(T* item)
-    requires(!kOwns)
-  {
-    return AddRaw(item);
-  }
+  int32_t Add(std::unique_ptr<T> item) requires kOwns { return AddRaw(item.release()); }
+  int32_t Add(T* item) requires(!kOwns) { return AddRaw(item); }
 
   // Inserts before the entry at index; index == count appends.
-  void Insert(int32_t index, std::unique_ptr<T> item)
-    requires kOwns
-  {
+  void Insert(int32_t index, std::unique_ptr<T> item) requires kOwns {
     if (InsertRaw(index, item.get())) item.release();
   }
-  void Insert(int32_t index, T* item)
-    requires(!kOwns)
-  {
-    InsertRaw(index, item);
-  }
+  void Insert(int32_t index, T* item) requires(!kOwns) { InsertRaw(index, item); }
 
   // Removes the entry without destroying its item; an owning list hands the item back.
-  [[nodiscard]] std::unique_ptr<T> Delete(int32_t index)
-    requires kOwns
-  {
-    return std::unique_ptr<T>(DeleteRaw(index));
-  }
-  void Delete(int32_t index)
-    requires(!kOwns)
-  {
-    DeleteRaw(index);
-  }
+  [[nodiscard]] std::unique_ptr<T> Delete(int32_t index) requires kOwns { return std::unique_ptr<T>(DeleteRaw(index)); }
+  void Delete(int32_t index) requires(!kOwns) { DeleteRaw(index); }
 
   // The entry at index; null (and reported) for a bad index or a null entry.
   T* GetItem(int32_t index) const {
@@ -153,9 +131,7 @@ class TMyList {
   }
 
   // Destroys every non-null item, then empties the list.
-  void ClearAndFreeEachObject()
-    requires kOwns
-  {
+  void ClearAndFreeEachObject() requires kOwns {
     for (T*& item : FList) {
       delete item;
       item = nullptr;
@@ -164,18 +140,14 @@ class TMyList {
   }
 
   // Forgets every reference without touching the objects; the list counts as gone afterwards.
-  void FreeButNoEmpty()
-    requires(!kOwns)
-  {
+  void FreeButNoEmpty() requires(!kOwns) {
     FList.clear();
     FList.shrink_to_fit();
     FDisposed = true;
   }
 
   // Empties the list and hands every item over, in order (nulls included).
-  [[nodiscard]] std::vector<std::unique_ptr<T>> TakeAll()
-    requires kOwns
-  {
+  [[nodiscard]] std::vector<std::unique_ptr<T>> TakeAll() requires kOwns {
     std::vector<std::unique_ptr<T>> items;
     items.reserve(FList.size());
     for (T* item : FList) items.emplace_back(item);

@@ -72,7 +72,7 @@ class TCoordIndex {
 
  private:
   size_t Probe(const TCoordKey& k) const {
-    size_t i = TCoordKeyHash{}(k) & FMask;
+    size_t i = TCoordKeyHash{}(k)&FMask;
     while (FSlots[i] >= 0 && !(FKeys[static_cast<size_t>(FSlots[i])] == k)) i = (i + 1) & FMask;
     return i;
   }

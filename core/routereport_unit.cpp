@@ -78,7 +78,8 @@ std::vector<TPart> ConnectedParts(const TGraph& g) {
   std::vector<int32_t> root(static_cast<size_t>(g.Count()));
   std::iota(root.begin(), root.end(), 0);
   auto find = [&](int32_t v) {
-    while (root[static_cast<size_t>(v)] != v) v = root[static_cast<size_t>(v)] = root[static_cast<size_t>(root[static_cast<size_t>(v)])];
+    while (root[static_cast<size_t>(v)] != v)
+      v = root[static_cast<size_t>(v)] = root[static_cast<size_t>(root[static_cast<size_t>(v)])];
     return v;
   };
   std::unordered_map<const TGraphSommet*, int32_t> indexOf;
@@ -117,9 +118,11 @@ std::string Fixed2(double v) {
   return buf;
 }
 
-void PrintText(std::ostream& out, const TGraph& g, int64_t edges, const std::vector<TPart>& parts,
-               const TOptions& o, const TPath* path) {
-  out << "vertices: " << g.Count() << "\n" << "edges: " << edges << "\n" << "components: " << parts.size() << "\n";
+void PrintText(std::ostream& out, const TGraph& g, int64_t edges, const std::vector<TPart>& parts, const TOptions& o,
+               const TPath* path) {
+  out << "vertices: " << g.Count() << "\n"
+      << "edges: " << edges << "\n"
+      << "components: " << parts.size() << "\n";
   for (size_t k = 0; k < parts.size(); ++k)
     out << "  part " << k + 1 << ": " << parts[k].Vertices << " vertices, first at " << parts[k].First->X << ","
         << parts[k].First->Y << "\n";
@@ -133,8 +136,8 @@ void PrintText(std::ostream& out, const TGraph& g, int64_t edges, const std::vec
   out << "length: " << Fixed2(PathLength(*path)) << "\n";
 }
 
-void PrintJson(std::ostream& out, const TGraph& g, int64_t edges, const std::vector<TPart>& parts,
-               const TOptions& o, const TPath* path) {
+void PrintJson(std::ostream& out, const TGraph& g, int64_t edges, const std::vector<TPart>& parts, const TOptions& o,
+               const TPath* path) {
   out << "{\"vertices\": " << g.Count() << ", \"edges\": " << edges << ", \"components\": [";
   for (size_t k = 0; k < parts.size(); ++k)
     out << (k ? ", " : "") << "{\"vertices\": " << parts[k].Vertices << ", \"first\": [" << parts[k].First->X << ", "
@@ -177,9 +180,7 @@ int InspectRouteCommand(const std::vector<std::string>& args, std::ostream& out,
     auto tree = GrowDijkstraTree(g, *d, *e);
     path = ReadPathFromTree(*tree, *d, *e, o.From, o.To);
   }
-  if (o.Json)
-    PrintJson(out, g, links / 2, parts, o, path.get());
-  else
-    PrintText(out, g, links / 2, parts, o, path.get());
+  if (o.Json) PrintJson(out, g, links / 2, parts, o, path.get());
+  else PrintText(out, g, links / 2, parts, o, path.get());
   return (o.WithPath && !path) ? 1 : 0;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/lini_manager_unit.h"
-#include "diagnostics/ltrace_unit.h"
 #include "core/lutils_unit.h"
 #include "core/zones_unit.h"
+#include "diagnostics/ltrace_unit.h"
 
 namespace fs = std::filesystem;
 
@@ -41,9 +41,7 @@ TZone::TZone(TZoneManager* AParent, const std::string& AZoneName, int32_t APlaye
   FParentZoneManager = AParent;
 }
 
-TGraphSommet* TZone::FindNearestPoint(const TInt64Point& APoint) const {
-  return FindNearestSommet(*ZoneGraph, APoint);
-}
+TGraphSommet* TZone::FindNearestPoint(const TInt64Point& APoint) const { return FindNearestSommet(*ZoneGraph, APoint); }
 
 TGraphSommet* TZone::FindNearestPointNotAlreadyConnected(const TInt64Point& APoint) const {
   std::vector<const TGraphSommet*> forbidden;

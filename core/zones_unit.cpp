@@ -7,9 +7,9 @@
 #include <unordered_set>
 
 #include "common/lini_manager_unit.h"
-#include "diagnostics/ltrace_unit.h"
-#include "core/lutils_unit.h"
 #include "core/coordkey.h"
+#include "core/lutils_unit.h"
+#include "diagnostics/ltrace_unit.h"
 
 namespace fs = std::filesystem;
 
@@ -129,10 +129,8 @@ void TPath::Delete(int32_t AIndex) {
 void TPath::SupprimerDoublonsSuccessifs() {
   int32_t i = 0;
   while (i < Count() - 1) {
-    if (Point(i)->HasCoordinates(Point(i + 1)))
-      Delete(i + 1);
-    else
-      ++i;
+    if (Point(i)->HasCoordinates(Point(i + 1))) Delete(i + 1);
+    else ++i;
   }
 }
 
@@ -232,8 +230,7 @@ class TPositions {
 
 }  // namespace
 
-std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin,
-                                         const TGraphSommet& AnEnd) {
+std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd) {
   auto tree = std::make_unique<TGraph>();
   tree->Sommets.reserve(AGraph.Sommets.size());
   TPositions positions(AGraph);
@@ -280,7 +277,8 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
   for (int32_t p : parentPos)
     if (p >= 0) ++childCount[static_cast<size_t>(p)];
   for (int32_t i = 0; i < tree->Count(); ++i) tree->Sommet(i)->Aretes.reserve(childCount[static_cast<size_t>(i)]);
-  for (size_t i = 1; i < parentPos.size(); ++i) tree->Sommet(parentPos[i])->Aretes.push_back(tree->Sommet(static_cast<int32_t>(i)));
+  for (size_t i = 1; i < parentPos.size(); ++i)
+    tree->Sommet(parentPos[i])->Aretes.push_back(tree->Sommet(static_cast<int32_t>(i)));
   return tree;
 }
 

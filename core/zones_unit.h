@@ -65,8 +65,7 @@ class TGraph {
   // Links two vertices both ways (a self-loop is dropped).
   void Link(TGraphSommet* A, TGraphSommet* B);
   // Paints the part ADisplayedCoords of the map onto an OutWidth x OutHeight surface.
-  void Draw(const plat::TRect& ADisplayedCoords, int32_t OutWidth, int32_t OutHeight,
-            plat::TBitmap& DestCanvas) const;
+  void Draw(const plat::TRect& ADisplayedCoords, int32_t OutWidth, int32_t OutHeight, plat::TBitmap& DestCanvas) const;
 
   std::vector<std::unique_ptr<TGraphSommet>> Sommets;
   int32_t PointCourantIndex = 0;
@@ -127,9 +126,9 @@ struct TQuadruplet {
 // Nearest vertex, the first in list order among equals; nullptr (reported) on an empty graph.
 TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint);
 // The shortest-path tree grown from ABegin until AnEnd's position is in it (or nothing more can
-// be reached: AnEnd is then missing from the tree). Same tree as the plain rescanning search, ties included, in O(E log V).
-std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin,
-                                         const TGraphSommet& AnEnd);
+// be reached: AnEnd is then missing from the tree). Same tree as the plain rescanning search, ties included, in O(E log
+// V).
+std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd);
 // Begin position, D, the tree vertices from D to E, E, end position, repeats removed; nullptr
 // when E is not in the tree.
 std::unique_ptr<TPath> ReadPathFromTree(const TGraph& ATree, const TGraphSommet& D, const TGraphSommet& E,

@@ -191,8 +191,7 @@ class TCreature : public TCreatureSimple {
   // Casting (behaviour/casting.cpp) ------------------------------------------------------------
   // Sends the action as a chat-line command and starts its cooldowns; rank 0 is the highest known
   // rank; target names a unit to cast on ("" for the current target); force skips PossibleToLaunch.
-  bool CastSpell(const std::string& AName, uint8_t ARank = 0, const std::string& ATarget = "",
-                 bool force = false);
+  bool CastSpell(const std::string& AName, uint8_t ARank = 0, const std::string& ATarget = "", bool force = false);
   // Known, affordable, cooled down (and, for the shots, a usable ranged weapon).
   bool PossibleToLaunch(const std::string& name, uint8_t rank = 0);
   bool EnoughManaForSpell(const std::string& name, uint8_t rank = 0);

@@ -7,9 +7,8 @@
 
 namespace {
 
-const char* const kPainsInvoques[] = {"Pain au lait invoqué", "Pain de route invoqué",
-                                      "Pain noir invoqué",    "Pain de seigle invoqué",
-                                      "Pain invoqué",         "Muffin invoqué"};
+const char* const kPainsInvoques[] = {"Pain au lait invoqué",   "Pain de route invoqué", "Pain noir invoqué",
+                                      "Pain de seigle invoqué", "Pain invoqué",          "Muffin invoqué"};
 
 bool InGrid(int32_t bag, int32_t slot) {
   return bag >= 0 && bag < CONST_SAC_NB_ROWS && slot >= 0 && slot < CONST_SAC_NB_COLUMNS;
@@ -25,46 +24,96 @@ std::vector<std::string> NamesOf(const std::vector<std::string>& entries) {
 }  // namespace
 
 TSacADos::TSacADos(TCreature* owner) : FCreatureOwner(owner) {
-  BouffeList = {"Sucette;1", "Barre de chocolat;1", "Bonbons;1", "Pain au lait invoqué;35",
-                "Pain de route invoqué;35", "Pain noir invoqué;25", "Pain de seigle invoqué;15",
-                "Pain invoqué;5", "Muffin invoqué;1", "Viande séchée coriace;1",
-                "Bleu de Darnassus;1", "Viande de loup grillée;1", "Maquereau ombré;1",
-                "Maquereau ombré cru;1", "Tête de champignon sylvestre;1", "Goujon brillant cru;1",
-                "Goujon brillant;1", "Pomme rouge brillante;1", "Viande de sanglier rôtie;1",
-                "Morceau de pain rassis;1", "Lutjan à longue mâchoire cru;5",
-                "Lutjan à longue mâchoire;5", "Thon arc-en-ciel;5", "Thon arc-en-ciel cru;5",
-                "Cuissot;5", "Banane de Tel'Abim;5", "Dalaran piquant;5", "Pain sorti du four;5",
-                "Sagerelle crue;10", "Pastèque claquevigne;15", "Poisson-chat moustachu cru;15",
-                "Poisson-chat moustachu;15", "Morilles spongieuses;15", "Côtelette de mouton;15",
-                "Caprice des nains;15", "Pain de maïs moelleux;15", "Morue rochécaille crue;25",
-                "Morue rochécaille;25", "Délicieux humus des grottes;25", "Pain épicé de Mulgore;25",
-                "Jarret de cochon sauvage;25", "Pomme dorette;25", "Brie de Stormwind;25",
-                "Jambonneau traité;35", "Cheddar affiné;35", "Citrouille lunaire;35",
-                "Truffe noire brute;35", "Citrouille lunaire;35", "Pain de banane doux;35",
-                "Soupe de palourdes de Terremine;35", "Bananes frites;45", "Poulet rôti;45",
-                "Tarte aux cerises maison;45", "Cèpe des rois séché;45"};
-  BouffeBuffList = {"Pomme d'amour;1", "Surprise aux pommes de cactus;1", "Viande de loup épicée;1",
-                    "Oeufs aux herbes;1", "Viande de kodo rôtie;1", "Brouet de trotteur;5",
-                    "Sagerelle fumée;10", "Queue de lézard croquante;12", "Tourte surprise;25",
-                    "Bisque de tortue apaisante;25", "Côtes de loup épicées;25",
-                    "Aile de busard grillée;25", "Surprise de palourdes;40", "Steak de loup tendre;40"};
-  BoissonList = {"Eau pétillante invoquée;45", "Eau minérale invoquée;35", "Eau de source invoquée;25",
-                 "Eau purifiée invoquée;15", "Eau fraîche invoquée;5", "Eau invoquée;1", "Bonbons;1",
-                 "Barre de chocolat;1", "Sucette;1", "Eau de source;1", "Lait glacé;5",
-                 "Sagerelle crue;10", "Jus de melon;15", "Eau bouillonnante;15", "Nectar sucré;25",
-                 "Eau enchantée;25", "Jus de baie lunaire;35", "Soupe de rosée matinale;45"};
+  BouffeList = {"Sucette;1",
+                "Barre de chocolat;1",
+                "Bonbons;1",
+                "Pain au lait invoqué;35",
+                "Pain de route invoqué;35",
+                "Pain noir invoqué;25",
+                "Pain de seigle invoqué;15",
+                "Pain invoqué;5",
+                "Muffin invoqué;1",
+                "Viande séchée coriace;1",
+                "Bleu de Darnassus;1",
+                "Viande de loup grillée;1",
+                "Maquereau ombré;1",
+                "Maquereau ombré cru;1",
+                "Tête de champignon sylvestre;1",
+                "Goujon brillant cru;1",
+                "Goujon brillant;1",
+                "Pomme rouge brillante;1",
+                "Viande de sanglier rôtie;1",
+                "Morceau de pain rassis;1",
+                "Lutjan à longue mâchoire cru;5",
+                "Lutjan à longue mâchoire;5",
+                "Thon arc-en-ciel;5",
+                "Thon arc-en-ciel cru;5",
+                "Cuissot;5",
+                "Banane de Tel'Abim;5",
+                "Dalaran piquant;5",
+                "Pain sorti du four;5",
+                "Sagerelle crue;10",
+                "Pastèque claquevigne;15",
+                "Poisson-chat moustachu cru;15",
+                "Poisson-chat moustachu;15",
+                "Morilles spongieuses;15",
+                "Côtelette de mouton;15",
+                "Caprice des nains;15",
+                "Pain de maïs moelleux;15",
+                "Morue rochécaille crue;25",
+                "Morue rochécaille;25",
+                "Délicieux humus des grottes;25",
+                "Pain épicé de Mulgore;25",
+                "Jarret de cochon sauvage;25",
+                "Pomme dorette;25",
+                "Brie de Stormwind;25",
+                "Jambonneau traité;35",
+                "Cheddar affiné;35",
+                "Citrouille lunaire;35",
+                "Truffe noire brute;35",
+                "Citrouille lunaire;35",
+                "Pain de banane doux;35",
+                "Soupe de palourdes de Terremine;35",
+                "Bananes frites;45",
+                "Poulet rôti;45",
+                "Tarte aux cerises maison;45",
+                "Cèpe des rois séché;45"};
+  BouffeBuffList = {"Pomme d'amour;1",          "Surprise aux pommes de cactus;1",
+                    "Viande de loup épicée;1",  "Oeufs aux herbes;1",
+                    "Viande de kodo rôtie;1",   "Brouet de trotteur;5",
+                    "Sagerelle fumée;10",       "Queue de lézard croquante;12",
+                    "Tourte surprise;25",       "Bisque de tortue apaisante;25",
+                    "Côtes de loup épicées;25", "Aile de busard grillée;25",
+                    "Surprise de palourdes;40", "Steak de loup tendre;40"};
+  BoissonList = {"Eau pétillante invoquée;45",
+                 "Eau minérale invoquée;35",
+                 "Eau de source invoquée;25",
+                 "Eau purifiée invoquée;15",
+                 "Eau fraîche invoquée;5",
+                 "Eau invoquée;1",
+                 "Bonbons;1",
+                 "Barre de chocolat;1",
+                 "Sucette;1",
+                 "Eau de source;1",
+                 "Lait glacé;5",
+                 "Sagerelle crue;10",
+                 "Jus de melon;15",
+                 "Eau bouillonnante;15",
+                 "Nectar sucré;25",
+                 "Eau enchantée;25",
+                 "Jus de baie lunaire;35",
+                 "Soupe de rosée matinale;45"};
   BandagesList = {"Bandage en lin", "Bandage épais en lin"};
-  PoisonList = {"Poison affaiblissant", "Poison instantané", "Poison de distraction mentale",
-                "Poison instantané II", "Poison mortel", "Poison douloureux",
-                "Poison instantané III", "Poison mortel II", "Poison de distraction mentale II",
-                "Poison douloureux II", "Poison instantané IV", "Poison mortel III",
-                "Poison douloureux III", "Poison affaiblissant II",
-                "Poison de distraction mentale III", "Poison instantané V", "Poison mortel IV",
-                "Poison douloureux IV", "Poison instantané VI"};
-  PierresAAiguiserList = {"Pierre à aiguiser brute", "Pierre à aiguiser lourde",
-                          "Pierre à aiguiser dense"};
-  ConteneursList = {"Palourde à large bouche", "Sac couvert de crasse", "Sac vaseux",
-                    "Jardinières de printemps", "Petit paquet marron emballé"};
+  PoisonList = {"Poison affaiblissant",  "Poison instantané",       "Poison de distraction mentale",
+                "Poison instantané II",  "Poison mortel",           "Poison douloureux",
+                "Poison instantané III", "Poison mortel II",        "Poison de distraction mentale II",
+                "Poison douloureux II",  "Poison instantané IV",    "Poison mortel III",
+                "Poison douloureux III", "Poison affaiblissant II", "Poison de distraction mentale III",
+                "Poison instantané V",   "Poison mortel IV",        "Poison douloureux IV",
+                "Poison instantané VI"};
+  PierresAAiguiserList = {"Pierre à aiguiser brute", "Pierre à aiguiser lourde", "Pierre à aiguiser dense"};
+  ConteneursList = {"Palourde à large bouche", "Sac couvert de crasse", "Sac vaseux", "Jardinières de printemps",
+                    "Petit paquet marron emballé"};
 }
 
 TSacADos::~TSacADos() = default;
@@ -196,7 +245,6 @@ std::string TSacADos::GetParcheminLowerItem(const std::string& buffName) const {
   }
   return "";
 }
-
 
 void TSacADos::SetCooldownForAllItemsLike(const TItem& item) {
   const std::string name = item.Name;  // item may be one of the cells updated below

@@ -37,8 +37,7 @@ std::vector<std::string> TDiagListener::NewHangs(uint64_t nowMs) {
     for (TRunning& r : running) {
       if (r.Reported || nowMs - r.Since < FThreshold) continue;
       r.Reported = true;
-      lines.push_back(prog + ": " + r.Name + " began " + std::to_string(nowMs - r.Since) +
-                      " ms ago and has not ended");
+      lines.push_back(prog + ": " + r.Name + " began " + std::to_string(nowMs - r.Since) + " ms ago and has not ended");
     }
   }
   return lines;

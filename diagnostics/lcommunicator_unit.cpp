@@ -97,7 +97,8 @@ void TClientCommunicator::Enqueue(std::string line) {
     FSendBuffer.erase(victim != FSendBuffer.end() ? victim : FSendBuffer.begin());
     if (!FQueueOverflowReported) {
       FQueueOverflowReported = true;
-      M.Mess("TClientCommunicator : serveur injoignable, file d'envoi pleine, les plus anciens messages sont abandonnes");
+      M.Mess(
+          "TClientCommunicator : serveur injoignable, file d'envoi pleine, les plus anciens messages sont abandonnes");
     }
   }
   FSendBuffer.push_back(std::move(line));
@@ -123,10 +124,8 @@ void TClientCommunicator::OnCanS() {
     FCurRequestStartTime = plat::Clock().TickCount64();
     FCurReqId = FieldOf(head, 1);
     // What did not leave stays at the head, to go with the next tick.
-    if (static_cast<size_t>(sent) >= head.size())
-      head.clear();
-    else
-      head.erase(0, static_cast<size_t>(sent));
+    if (static_cast<size_t>(sent) >= head.size()) head.clear();
+    else head.erase(0, static_cast<size_t>(sent));
   }
   if (head.empty()) FSendBuffer.pop_front();
 }

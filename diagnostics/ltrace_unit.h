@@ -25,9 +25,8 @@ class TTraceValue {
   TTraceValue(const char* s) : FText(s ? s : "") {}
   TTraceValue(char c) : FText(1, c) {}
   TTraceValue(bool b) : FText(b ? "True" : "False") {}
-  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                             !std::is_same_v<T, char>,
-                                         int> = 0>
+  template <typename T,
+            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int> = 0>
   TTraceValue(T v) : FText(std::to_string(v)) {}
   template <typename T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
   TTraceValue(T v) : FText(FormatReal(static_cast<double>(v))) {}

@@ -1,10 +1,10 @@
 #include "fishing/pechemanager_unit.h"
 
+#include "core/lutils_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 
 TPecheManager::TPecheManager(TCreatureManager* AParentCreatureManager)
     : FParentCreatureManager(AParentCreatureManager) {

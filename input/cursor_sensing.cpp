@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/lutils_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 
 namespace {
 constexpr uint32_t SRCCOPY = 0x00CC0020;
@@ -17,8 +17,8 @@ uint64_t Now() { return plat::Clock().TickCount64(); }
 // The share of the reference that a sample moved, in whole percent (0 for a reference of 0).
 int64_t PourcentageEcart(int64_t sample, int64_t reference) {
   if (reference == 0) return 0;
-  return static_cast<int64_t>(std::trunc(std::fabs(static_cast<double>(sample - reference)) * 100.0 /
-                                         static_cast<double>(reference)));
+  return static_cast<int64_t>(
+      std::trunc(std::fabs(static_cast<double>(sample - reference)) * 100.0 / static_cast<double>(reference)));
 }
 }  // namespace
 
@@ -105,9 +105,9 @@ plat::TRect TKeyboardAndMouseManager::RecherchePrecise(plat::TPoint APoint) {
   return result;
 }
 
-void TKeyboardAndMouseManager::MyBitBlt(plat::TBitmap& DestHandle, int32_t DestLeft, int32_t DestTop,
-                                        int32_t DestWidth, int32_t DestHeight, plat::WindowHandle SrcHandle,
-                                        int32_t SrcLeft, int32_t SrcTop, uint32_t CopyMode) {
+void TKeyboardAndMouseManager::MyBitBlt(plat::TBitmap& DestHandle, int32_t DestLeft, int32_t DestTop, int32_t DestWidth,
+                                        int32_t DestHeight, plat::WindowHandle SrcHandle, int32_t SrcLeft,
+                                        int32_t SrcTop, uint32_t CopyMode) {
   if (CopyMode != SRCCOPY || DestWidth <= 0 || DestHeight <= 0) return;
   const plat::TPoint src = SrcHandle == 0 ? plat::TPoint{SrcLeft, SrcTop}
                                           : plat::Windows().ClientToScreen(SrcHandle, plat::TPoint{SrcLeft, SrcTop});
@@ -151,7 +151,8 @@ void TKeyboardAndMouseManager::DetectChangementPixels(const plat::TRect& ZoneASu
     if (FenetreWowIndisponible()) return;
     SDC = echantillon();
     M.Suivi(3, PourcentageEcart(SDC, SDCReference), " %");
-    CaBougePas = static_cast<double>(SDCReference) * PourcentageChangement > std::fabs(static_cast<double>(SDC - SDCReference));
+    CaBougePas =
+        static_cast<double>(SDCReference) * PourcentageChangement > std::fabs(static_cast<double>(SDC - SDCReference));
     DrawRectangle(z.Left, z.Top, z.Right, z.Bottom, plat::RGBColor(255, 0, 0), 0);
   }
   M.Suivi(3, PourcentageEcart(SDC, SDCReference), " %");

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/lutils_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ltrace_unit.h"
-#include "core/lutils_unit.h"
 
 TKeyboardAndMouseManager::TKeyboardAndMouseManager(TCreatureManager* AParentCreatureManager)
     : FParentCreatureManager(AParentCreatureManager) {
@@ -40,10 +40,8 @@ plat::TRect TKeyboardAndMouseManager::OrvaneCoordsToScreenCoords(const plat::TRe
 
 void TKeyboardAndMouseManager::MouseClick(int32_t X, int32_t Y, bool LeftOrRight, int32_t WaitCycles) {
   // Every caller clicks at once; a delayed click is only recorded (nothing replays them).
-  if (WaitCycles == 0)
-    ::MouseClick(X, Y, LeftOrRight);
-  else
-    DelayedMouseClicks.emplace_back(X, Y, LeftOrRight, WaitCycles);
+  if (WaitCycles == 0) ::MouseClick(X, Y, LeftOrRight);
+  else DelayedMouseClicks.emplace_back(X, Y, LeftOrRight, WaitCycles);
 }
 
 void TKeyboardAndMouseManager::MouseClick(plat::TPoint APoint, bool LeftOrRight, int32_t WaitCycles) {

@@ -2,11 +2,11 @@
 // for a lootable corpse under the cursor, then a shift-right-click on it) and the clicker's action.
 #include <algorithm>
 
+#include "core/lutils_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 
 namespace {
 uint64_t Now() { return plat::Clock().TickCount64(); }
@@ -15,7 +15,8 @@ uint64_t Now() { return plat::Clock().TickCount64(); }
 void TKeyboardAndMouseManager::MouvementCurseurEnSpirale_Start() {
   plat::Clock().Sleep(40);
   WowRect = plat::Windows().GetWindowRect(WowHandle());
-  const plat::TPoint C{WowRect.Left + (WowRect.Right - WowRect.Left) / 2, WowRect.Top + (WowRect.Bottom - WowRect.Top) / 2};
+  const plat::TPoint C{WowRect.Left + (WowRect.Right - WowRect.Left) / 2,
+                       WowRect.Top + (WowRect.Bottom - WowRect.Top) / 2};
   const int32_t StepI = std::max(1, (WowRect.Right - WowRect.Left) / 24);
   const int32_t StepJ = std::max(1, (WowRect.Bottom - WowRect.Top) / 24);
   PointsRechercheLoot.clear();
@@ -71,10 +72,8 @@ void TKeyboardAndMouseManager::LootSweep() {
 
 void TKeyboardAndMouseManager::LootClick() {
   TCreature& player = *FParentCreatureManager->Player;
-  if (player.IlFautLooter)
-    player.IlFautLooter = false;
-  else if (player.IlFautDepecer)
-    player.IlFautDepecer = false;
+  if (player.IlFautLooter) player.IlFautLooter = false;
+  else if (player.IlFautDepecer) player.IlFautDepecer = false;
   SetWowAsForegroundWindow();
   const plat::TPoint cible = OrvaneCoordsToScreenCoords(LootPos);
   plat::Clock().Sleep(80);

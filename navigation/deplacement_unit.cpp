@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/lutils_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 
 TDeplacementManager::TDeplacementManager(TCreature* AParent, plat::WindowHandle TheWowHandle)
     : WowHandle(TheWowHandle), FParentCreature(AParent) {
@@ -104,10 +104,8 @@ int32_t TDeplacementManager::AngleBeetween(int32_t A1, int32_t A2) {
 void TDeplacementManager::TurnTo(int32_t NewOrientation) {
   const int32_t d = AngleBeetween(Orientation, NewOrientation);
   if (std::abs(d) < CONST_ANGLE_MINIMUM_POUR_TOURNER) return;
-  if (d > 0)
-    Mouvement_TurnLeft(d);
-  else
-    Mouvement_TurnRight(-d);
+  if (d > 0) Mouvement_TurnLeft(d);
+  else Mouvement_TurnRight(-d);
 }
 
 bool TDeplacementManager::EstTresProcheDe(int64_t X, int64_t Y, int64_t DestX, int64_t DestY) {
@@ -123,17 +121,15 @@ void TDeplacementManager::BougeADe() {
   ++BougeADeCount;
   if (BougeADeCount <= 5) return;
   // Stuck against something: turn well away, to a side chosen at random, and jump.
-  if (plat::System().Random(2) == 0)
-    Mouvement_TurnLeft(150);
-  else
-    Mouvement_TurnRight(150);
+  if (plat::System().Random(2) == 0) Mouvement_TurnLeft(150);
+  else Mouvement_TurnRight(150);
   Mouvement_Jump();
   BougeADeCount = 1;
 }
 
 void TDeplacementManager::MoveStraightTo(int64_t DestX, int64_t DestY) {
-  const TInt64Point p = Int64Point(static_cast<int32_t>(FParentCreature->Position.X),
-                                   static_cast<int32_t>(FParentCreature->Position.Y));
+  const TInt64Point p =
+      Int64Point(static_cast<int32_t>(FParentCreature->Position.X), static_cast<int32_t>(FParentCreature->Position.Y));
   if (DestX == 0 && DestY == 0) M.Error("TDeplacementManager.MoveStraightTo : destination 0,0");
   if (p.X == OldPosition.X && p.Y == OldPosition.Y) {
     BougeADe();
@@ -178,10 +174,8 @@ void TDeplacementManager::MoveTo(int64_t DestX, int64_t DestY) {
   }
   TPath& path = *zone->CurrentPath;
   while (path.Count() > 0 && EstTresProcheDe(p.X, p.Y, path.Point(0)->X, path.Point(0)->Y)) path.Delete(0);
-  if (path.Count() > 0)
-    MoveStraightTo(path.Point(0)->X, path.Point(0)->Y);
-  else
-    Mouvement_Stop();
+  if (path.Count() > 0) MoveStraightTo(path.Point(0)->X, path.Point(0)->Y);
+  else Mouvement_Stop();
   if (zone->CurrentPath && zone->CurrentPath->Count() == 0) zone->CurrentPath.reset();
 }
 

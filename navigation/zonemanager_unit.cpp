@@ -1,9 +1,9 @@
 // TZoneManager: the zones one character has visited.
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 
 TZoneManager::TZoneManager(TDeplacementManager* AParent) : FParentDeplacement(AParent) {
   Zones.push_back(std::make_unique<TZone>(this, "", 0));

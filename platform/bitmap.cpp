@@ -47,8 +47,14 @@ void TBitmap::DrawLine(TPoint from, TPoint to, TColor c, int32_t penWidth) {
                c);
     if (x == to.X && y == to.Y) break;
     const int64_t e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
   }
 }
 

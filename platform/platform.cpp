@@ -60,8 +60,7 @@ std::vector<std::string> FindFilesRecursive(const std::string& folder, const std
   if (ec) return found;
   for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
-    if (it->is_regular_file(ec) && Lower(Utf8(it->path().filename())) == wanted)
-      found.push_back(Utf8(it->path()));
+    if (it->is_regular_file(ec) && Lower(Utf8(it->path().filename())) == wanted) found.push_back(Utf8(it->path()));
   }
   std::sort(found.begin(), found.end());
   return found;

@@ -14,7 +14,7 @@ using CursorHandle = uint64_t;
 // 0x00BBGGRR, as the system stores colours.
 using TColor = uint32_t;
 
-constexpr TColor clDefault = 0x20000000;      // "use the control's normal colour"
+constexpr TColor clDefault = 0x20000000;       // "use the control's normal colour"
 constexpr TColor clInvalidColor = 0xFFFFFFFF;  // a pixel read outside a bitmap
 
 constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {

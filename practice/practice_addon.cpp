@@ -85,7 +85,8 @@ void PaintBlock(plat::TBitmap& client, const TBlock& block) {
       const int32_t e = sq == 24 ? next : x0 + RoundHalfEven((sq + 1) * (bw / 150.0));
       const int32_t from = sq == 0 && col == 0 ? left : a;
       const plat::TColor c = plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]);
-      client.FillRect(plat::TRect{from, row == 0 ? rows[0] : rows[1], std::max(e, a + 1), row == 0 ? rows[1] : rows[2]}, c);
+      client.FillRect(plat::TRect{from, row == 0 ? rows[0] : rows[1], std::max(e, a + 1), row == 0 ? rows[1] : rows[2]},
+                      c);
     }
   }
 }
@@ -200,15 +201,15 @@ std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> l
   p.Put(Idx(u.Name), 2);
   p.Put(Clamp(u.Health, kMax3), 3);
   p.Put(Clamp(u.Power, kMax3), 3);
-  p.Put(0, 1);                                   // combo points
-  p.Put(u.Dead ? 0 : 1, 1);                      // full control
-  p.Put(0, 1);                                   // stealth
+  p.Put(0, 1);               // combo points
+  p.Put(u.Dead ? 0 : 1, 1);  // full control
+  p.Put(0, 1);               // stealth
   p.Put(FWorld.InCombat(*c) ? 1 : 0, 1);
   p.Put(cast && !cast->Channel ? Idx(cast->Name) : 0, 2);
   p.Put(cast && cast->Channel ? Idx(cast->Name) : 0, 2);
   p.Put(Coord(u.X), 3);
   p.Put(Coord(u.Y), 3);
-  p.Put(0, 1);                                   // instance
+  p.Put(0, 1);  // instance
   p.Put(Idx(t ? t->Name : "PasDeCible"), 2);
   p.Put(c->AutoMelee ? 1 : 0, 1);
   p.Put(c->AutoRanged ? 1 : 0, 1);
@@ -216,15 +217,15 @@ std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> l
   p.Put(t ? DistanceClass(FWorld.DistanceBetween(u, *t)) : 0, 1);
   p.Put(now < c->DosUntil ? 1 : 0, 1);
   p.Put(now < c->TropPresUntil ? 1 : 0, 1);
-  p.Put(0, 1);                                   // out of sight
+  p.Put(0, 1);  // out of sight
   p.Put(c->Sitting ? 1 : 0, 1);
   p.Put(u.Dead ? 1 : 0, 1);
   p.Put(u.Dead ? Coord(c->CorpseX) : 0, 3);
   p.Put(u.Dead ? Coord(c->CorpseY) : 0, 3);
   p.Put(Clamp(lootPos.first, 0xFFFF), 2);
   p.Put(Clamp(lootPos.second, 0xFFFF), 2);
-  p.Put(0, 4);                                   // mailbox under the cursor
-  p.Put(0, 4);                                   // innkeeper under the cursor
+  p.Put(0, 4);  // mailbox under the cursor
+  p.Put(0, 4);  // innkeeper under the cursor
   PutBuffs(p, u, (kMaxPayload - 52 - 2) / 2);
   return p.Bytes();
 }

@@ -105,7 +105,7 @@ class TAddon {
   bool FStarted = false;
   uint32_t FStepCount = 0;
   TAddonStrings FStrings;
-  std::set<int32_t> FReferenced;  // indexes the records refer to, gathered while building
+  std::set<int32_t> FReferenced;                               // indexes the records refer to, gathered while building
   std::pair<int32_t, int32_t> FHotPart{0, 0}, FAllPart{0, 0};  // last (index, part) sent on lines 2, 6
   size_t FSpellPage = SIZE_MAX, FSlotPage = SIZE_MAX, FPartyTurn = SIZE_MAX;  // the first step brings them to 0
 };

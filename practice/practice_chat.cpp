@@ -109,8 +109,8 @@ bool Understood(const TCall& c) {
     return n == 2 && IsNumber(c.Args[0]) && !c.Args[1].Quoted &&
            (c.Args[1].Text == "BOOKTYPE_SPELL" || c.Args[1].Text == "BOOKTYPE_PET");
   if (c.Name == "TargetUnit" || c.Name == "DoEmote") return n == 1 && c.Args[0].Quoted;
-  if (c.Name == "TargetLastTarget" || c.Name == "TargetLastEnemy" || c.Name == "ClearTarget" ||
-      c.Name == "PetAttack" || c.Name == "PetFollow" || c.Name == "OpenAllBags")
+  if (c.Name == "TargetLastTarget" || c.Name == "TargetLastEnemy" || c.Name == "ClearTarget" || c.Name == "PetAttack" ||
+      c.Name == "PetFollow" || c.Name == "OpenAllBags")
     return n == 0;
   if (c.Name == "UseContainerItem")
     return (n == 2 || n == 3) && IsNumber(c.Args[0]) && IsNumber(c.Args[1]) && (n == 2 || IsNumber(c.Args[2]));
@@ -119,7 +119,8 @@ bool Understood(const TCall& c) {
 }
 
 void Run(TPracticeWorld& w, int32_t ch, const TCall& c) {
-  if (c.Name == "CastSpell") w.CastSpell(ch, Number(c.Args[0]), c.Args[1].Text == "BOOKTYPE_PET" ? kBookPet : kBookSpell);
+  if (c.Name == "CastSpell")
+    w.CastSpell(ch, Number(c.Args[0]), c.Args[1].Text == "BOOKTYPE_PET" ? kBookPet : kBookSpell);
   else if (c.Name == "TargetUnit") w.TargetByName(ch, c.Args[0].Text);
   else if (c.Name == "TargetLastTarget") w.TargetLastTarget(ch);
   else if (c.Name == "TargetLastEnemy") w.TargetLastEnemy(ch);

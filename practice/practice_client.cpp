@@ -71,11 +71,17 @@ void TPracticeClient::OnKeyDown(uint64_t vk, const std::function<std::string()>&
     return;
   }
   switch (vk) {
-    case plat::VK_RETURN_: c.ChatOpen = true; c.ChatLine.clear(); break;
+    case plat::VK_RETURN_:
+      c.ChatOpen = true;
+      c.ChatLine.clear();
+      break;
     case plat::VK_TAB_: FWorld.TabTarget(FCharacter); break;
     case 'M': FWorld.ToggleMap(FCharacter); break;
     case plat::VK_SPACE_: FWorld.Jump(FCharacter); break;
-    case 'Z': case 'S': case 'Q': case 'D': FWorld.SetKey(FCharacter, static_cast<char>(vk), true); break;
+    case 'Z':
+    case 'S':
+    case 'Q':
+    case 'D': FWorld.SetKey(FCharacter, static_cast<char>(vk), true); break;
     default: break;
   }
 }
@@ -104,7 +110,8 @@ void TPracticeClient::OnMouse(uint64_t t, uint32_t flags, TOrvanePoint p, bool s
   int32_t unit = 0;
   const TCursorKind kind = CursorAt(p, &unit);
   if (kind == TCursorKind::Normal) return;
-  if (!shift) return FWorld.Note(FCharacter, kind == TCursorKind::Bobber ? "fish" : "loot", "right click without shift");
+  if (!shift)
+    return FWorld.Note(FCharacter, kind == TCursorKind::Bobber ? "fish" : "loot", "right click without shift");
   if (kind == TCursorKind::Bobber) return FWorld.ClickBobber(FCharacter);
   FWorld.LootCorpse(FCharacter, unit);
   if (c->LootLatchId == unit && !FWorld.IsLootable(*FWorld.Unit(unit), *c)) c->LootLatchId = 0;
@@ -119,9 +126,10 @@ std::vector<TCursorArea> TPracticeClient::CursorAreas() const {
   for (const TUnit& u : FWorld.Units()) {
     if (!FWorld.IsLootable(u, *c)) continue;
     const TOrvanePoint s = ProjectToScene(me, u.X, u.Y);
-    areas.push_back(TCursorArea{{s.X - kCorpseHalfWidth, s.Y - kCorpseHalfHeight, s.X + kCorpseHalfWidth,
-                                 s.Y + kCorpseHalfHeight},
-                                TCursorKind::Loot, u.Id});
+    areas.push_back(
+        TCursorArea{{s.X - kCorpseHalfWidth, s.Y - kCorpseHalfHeight, s.X + kCorpseHalfWidth, s.Y + kCorpseHalfHeight},
+                    TCursorKind::Loot,
+                    u.Id});
   }
   TOrvaneRect bobber;
   if (BobberRect(bobber)) areas.push_back(TCursorArea{bobber, TCursorKind::Bobber, 0});

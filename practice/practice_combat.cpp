@@ -9,8 +9,8 @@ namespace practice {
 
 namespace {
 bool IsOffensive(TSpellEffect e) {
-  return e == TSpellEffect::Damage || e == TSpellEffect::Dot || e == TSpellEffect::Drain ||
-         e == TSpellEffect::Fear || e == TSpellEffect::MeleeToggle || e == TSpellEffect::RangedToggle;
+  return e == TSpellEffect::Damage || e == TSpellEffect::Dot || e == TSpellEffect::Drain || e == TSpellEffect::Fear ||
+         e == TSpellEffect::MeleeToggle || e == TSpellEffect::RangedToggle;
 }
 
 std::string BookName(int32_t book) { return book == kBookPet ? "BOOKTYPE_PET" : "BOOKTYPE_SPELL"; }
@@ -58,7 +58,7 @@ bool TPracticeWorld::CastSpell(int32_t ch, int32_t offset, int32_t bookType) {
 
 bool TPracticeWorld::CheckOffensive(int32_t ch, TCharacter& c, const TPracticeSpell& s, TUnit* caster) {
   TUnit& me = CharUnit(c);
-  if (s.Effect == TSpellEffect::MeleeToggle && c.AutoMelee) return true;    // switching off
+  if (s.Effect == TSpellEffect::MeleeToggle && c.AutoMelee) return true;  // switching off
   if (s.Effect == TSpellEffect::RangedToggle && c.AutoRanged) return true;
   if (s.Effect == TSpellEffect::RangedToggle) {
     auto w = c.Bags.find({5, 18});
@@ -141,19 +141,19 @@ void TPracticeWorld::ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& ca
   if (target.FirstAttackerId == 0) target.FirstAttackerId = caster.Id;
   if (TCharacter* c = Character(ch)) c->LastCombatAt = FNow;
   switch (s.Effect) {
-    case TSpellEffect::Damage:
-      DealDamage(caster, target, RollDamage(s.Amount), s.Name);
-      break;
+    case TSpellEffect::Damage: DealDamage(caster, target, RollDamage(s.Amount), s.Name); break;
     case TSpellEffect::Drain: {
       const int32_t amount = RollDamage(s.Amount);
       DealDamage(caster, target, amount, s.Name);
       caster.Health = std::min(caster.HealthMax, caster.Health + amount);
-      if (!s.Aura.empty() && !target.Dead) SetAura(target, s.Aura, true, static_cast<uint64_t>(s.DurationMs), 0, caster.Id);
+      if (!s.Aura.empty() && !target.Dead)
+        SetAura(target, s.Aura, true, static_cast<uint64_t>(s.DurationMs), 0, caster.Id);
       break;
     }
     case TSpellEffect::Dot: {
       const int32_t ticks = std::max(1, s.DurationMs / 2000);
-      SetAura(target, s.AuraName(), true, static_cast<uint64_t>(s.DurationMs), std::max(1, s.Amount / ticks), caster.Id);
+      SetAura(target, s.AuraName(), true, static_cast<uint64_t>(s.DurationMs), std::max(1, s.Amount / ticks),
+              caster.Id);
       Note(ch, "debuff", s.AuraName() + " " + target.Name);
       break;
     }
@@ -162,8 +162,7 @@ void TPracticeWorld::ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& ca
       SetAura(target, s.AuraName(), true, static_cast<uint64_t>(s.DurationMs), 0, caster.Id);
       Note(ch, "debuff", s.AuraName() + " " + target.Name);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -172,35 +171,26 @@ void TPracticeWorld::ApplySelf(int32_t ch, TCharacter& c, const TPracticeSpell& 
   TUnit* pet = Unit(c.PetUnitId);
   const auto duration = static_cast<uint64_t>(s.DurationMs);
   switch (s.Effect) {
-    case TSpellEffect::Heal:
-      me.Health = std::min(me.HealthMax, me.Health + s.Amount);
-      break;
-    case TSpellEffect::Buff:
-      SetAura(me, s.AuraName(), false, duration, 0, me.Id);
-      break;
+    case TSpellEffect::Heal: me.Health = std::min(me.HealthMax, me.Health + s.Amount); break;
+    case TSpellEffect::Buff: SetAura(me, s.AuraName(), false, duration, 0, me.Id); break;
     case TSpellEffect::ManaTap:
       if (!s.Channel) me.Health = std::max(1, me.Health - s.Amount);
       me.Power = std::min(me.PowerMax, me.Power + s.Amount);
       break;
     case TSpellEffect::Summon:
-    case TSpellEffect::Revive:
-      SummonPet(ch, c, s.Effect == TSpellEffect::Revive);
-      break;
+    case TSpellEffect::Revive: SummonPet(ch, c, s.Effect == TSpellEffect::Revive); break;
     case TSpellEffect::PetHeal:
       if (pet && pet->Summoned && !pet->Dead) {
         pet->Health = std::min(pet->HealthMax, pet->Health + s.Amount);
         SetAura(*pet, s.AuraName(), false, duration, 0, me.Id);
       }
       break;
-    case TSpellEffect::Conjure:
-      AddItem(c, s.Aura, std::max(1, s.Amount));
-      break;
+    case TSpellEffect::Conjure: AddItem(c, s.Aura, std::max(1, s.Amount)); break;
     case TSpellEffect::Feed:
       c.FeedPending = pet && pet->Summoned && !pet->Dead;
       Note(ch, "feed", c.FeedPending ? "waiting for food" : "no pet");
       break;
-    default:
-      break;
+    default: break;
   }
   Note(ch, "spell", s.Name);
 }
@@ -286,7 +276,8 @@ void TPracticeWorld::StepAutoAttacks(TCharacter& c) {
 void TPracticeWorld::DealDamage(TUnit& attacker, TUnit& victim, int32_t amount, const std::string& what) {
   if (victim.Dead) return;
   victim.Health -= amount;
-  const int32_t ch = victim.Kind == TUnitKind::Creature ? CharacterIndexOfUnit(attacker.Id) : CharacterIndexOfUnit(victim.Id);
+  const int32_t ch =
+      victim.Kind == TUnitKind::Creature ? CharacterIndexOfUnit(attacker.Id) : CharacterIndexOfUnit(victim.Id);
   Note(ch, "damage", attacker.Name + " " + what + " " + victim.Name + " " + std::to_string(amount));
   // Rage comes from blows: half the damage dealt, a third of the damage taken, up to the maximum.
   if (attacker.Kind == TUnitKind::Character && attacker.PowerKind == 1 && attacker.Id != victim.Id)

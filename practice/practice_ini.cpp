@@ -71,7 +71,8 @@ void TPracticeIni::LoadFromText(const std::string& text) {
     const std::string value = Trim(line.substr(eq + 1));
     bool replaced = false;
     for (size_t k = 0; k < current->Keys.size(); ++k)
-      if (current->Keys[k].first == key) current->Keys[k].second = value, current->KeyLines[k] = number, replaced = true;
+      if (current->Keys[k].first == key)
+        current->Keys[k].second = value, current->KeyLines[k] = number, replaced = true;
     if (!replaced && !key.empty()) {
       current->Keys.emplace_back(key, value);
       current->KeyLines.push_back(number);
@@ -128,7 +129,8 @@ double TPracticeIni::GetReal(const std::string& section, const std::string& key,
 
 std::vector<std::string> TPracticeIni::NumberedValues(const std::string& section, const std::string& prefix) const {
   std::vector<std::string> values;
-  for (int i = 1; HasKey(section, prefix + std::to_string(i)); ++i) values.push_back(Get(section, prefix + std::to_string(i)));
+  for (int i = 1; HasKey(section, prefix + std::to_string(i)); ++i)
+    values.push_back(Get(section, prefix + std::to_string(i)));
   return values;
 }
 

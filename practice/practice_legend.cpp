@@ -73,8 +73,8 @@ const TGlyph* GlyphOf(char c) {
 
 // Capitals without accents; the two-byte UTF-8 Latin-1 letters the game's French texts use.
 std::string Folded(const std::string& text) {
-  static const char* const kFrom[] = {"à", "â", "ä", "ç", "é", "è", "ê", "ë", "î", "ï", "ô", "ö", "ù", "û", "ü",
-                                      "À", "Â", "Ç", "É", "È", "Ê", "Î", "Ô", "Ù", "Û"};
+  static const char* const kFrom[] = {"à", "â", "ä", "ç", "é", "è", "ê", "ë", "î", "ï", "ô", "ö", "ù",
+                                      "û", "ü", "À", "Â", "Ç", "É", "È", "Ê", "Î", "Ô", "Ù", "Û"};
   static const char kTo[] = "AAACEEEEIIOOUUUAACEEEIOUU";
   std::string out;
   for (size_t i = 0; i < text.size();) {
@@ -108,16 +108,11 @@ struct TMark {
 };
 
 const TMark kMarks[] = {
-    {plat::RGBColor(255, 255, 255), true, "MOI"},
-    {plat::RGBColor(210, 40, 40), true, "HOSTILE"},
-    {plat::RGBColor(230, 210, 60), true, "NEUTRE"},
-    {plat::RGBColor(170, 60, 200), true, "ELITE"},
-    {plat::RGBColor(70, 130, 255), true, "JOUEUR"},
-    {plat::RGBColor(60, 220, 220), true, "FAMILIER"},
-    {plat::RGBColor(120, 120, 120), true, "CADAVRE"},
-    {plat::RGBColor(240, 190, 40), false, "A DEPOUILLER"},
-    {plat::RGBColor(20, 60, 140), true, "BOUCHON"},
-    {plat::RGBColor(40, 90, 170), false, "COIN DE PECHE"},
+    {plat::RGBColor(255, 255, 255), true, "MOI"},     {plat::RGBColor(210, 40, 40), true, "HOSTILE"},
+    {plat::RGBColor(230, 210, 60), true, "NEUTRE"},   {plat::RGBColor(170, 60, 200), true, "ELITE"},
+    {plat::RGBColor(70, 130, 255), true, "JOUEUR"},   {plat::RGBColor(60, 220, 220), true, "FAMILIER"},
+    {plat::RGBColor(120, 120, 120), true, "CADAVRE"}, {plat::RGBColor(240, 190, 40), false, "A DEPOUILLER"},
+    {plat::RGBColor(20, 60, 140), true, "BOUCHON"},   {plat::RGBColor(40, 90, 170), false, "COIN DE PECHE"},
 };
 
 const plat::TColor kText = plat::RGBColor(255, 255, 255);

@@ -92,7 +92,8 @@ plat::TCursorShape ShapeOf(TCursorKind k) {
 
 class TPracticeWindow {
  public:
-  TPracticeWindow(TPracticeWorld& world, const TOptions& o) : FClient(world, o.Character, 250), FWidth(o.Width), FHeight(o.Height) {
+  TPracticeWindow(TPracticeWorld& world, const TOptions& o)
+      : FClient(world, o.Character, 250), FWidth(o.Width), FHeight(o.Height) {
     plat::IToolkit& tk = plat::Toolkit();
     FForm = tk.CreateForm();
     FForm->SetCaption("World of Warcraft");
@@ -119,7 +120,8 @@ class TPracticeWindow {
     });
     FView->SetOnMouseDown([this](plat::TMouseButton b, bool shift, plat::TPoint p) {
       if (b == plat::TMouseButton::Middle) return;
-      FClient.OnMouse(Now(), b == plat::TMouseButton::Left ? plat::MOUSE_LEFTDOWN : plat::MOUSE_RIGHTDOWN, ToOrvane(p), shift);
+      FClient.OnMouse(Now(), b == plat::TMouseButton::Left ? plat::MOUSE_LEFTDOWN : plat::MOUSE_RIGHTDOWN, ToOrvane(p),
+                      shift);
     });
     FView->SetOnMouseMove([this](plat::TPoint p) { FClient.CursorSeen(ToOrvane(p)); });
     FView->SetCursorFor([this](plat::TPoint p) {

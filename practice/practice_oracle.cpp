@@ -108,8 +108,7 @@ void ComeBack(TPracticeWorld& w, int32_t ch, const TCharacter& c) {
 }
 
 void Fight(TPracticeWorld& w, int32_t ch, TCharacter& c, const TUnit& me, const TUnit& t) {
-  if (TUnit* pet = w.Unit(c.PetUnitId); pet && pet->Summoned && !pet->Dead && pet->TargetId != t.Id)
-    w.PetAttack(ch);
+  if (TUnit* pet = w.Unit(c.PetUnitId); pet && pet->Summoned && !pet->Dead && pet->TargetId != t.Id) w.PetAttack(ch);
   const TPracticeSpell* spell = StrongestSpell(w, c, me, t);
   const TPracticeSpell* ranged = SpellOfEffect(c, TSpellEffect::RangedToggle);
   const TPracticeSpell* melee = SpellOfEffect(c, TSpellEffect::MeleeToggle);

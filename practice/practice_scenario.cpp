@@ -171,13 +171,21 @@ bool LoadCharacter(const TPracticeIni& ini, TPracticeWorld& world, int n) {
 }  // namespace
 
 TSpellEffect SpellEffectFromText(const std::string& word) {
-  static const std::map<std::string, TSpellEffect> kEffects{
-      {"aucun", TSpellEffect::None},       {"degats", TSpellEffect::Damage},      {"dot", TSpellEffect::Dot},
-      {"drain", TSpellEffect::Drain},      {"soin", TSpellEffect::Heal},          {"buff", TSpellEffect::Buff},
-      {"invocation", TSpellEffect::Summon}, {"soinfamilier", TSpellEffect::PetHeal},
-      {"connexion", TSpellEffect::ManaTap}, {"melee", TSpellEffect::MeleeToggle},
-      {"distance", TSpellEffect::RangedToggle}, {"conjuration", TSpellEffect::Conjure},
-      {"nourrir", TSpellEffect::Feed},     {"peur", TSpellEffect::Fear},          {"ressusciter", TSpellEffect::Revive}};
+  static const std::map<std::string, TSpellEffect> kEffects{{"aucun", TSpellEffect::None},
+                                                            {"degats", TSpellEffect::Damage},
+                                                            {"dot", TSpellEffect::Dot},
+                                                            {"drain", TSpellEffect::Drain},
+                                                            {"soin", TSpellEffect::Heal},
+                                                            {"buff", TSpellEffect::Buff},
+                                                            {"invocation", TSpellEffect::Summon},
+                                                            {"soinfamilier", TSpellEffect::PetHeal},
+                                                            {"connexion", TSpellEffect::ManaTap},
+                                                            {"melee", TSpellEffect::MeleeToggle},
+                                                            {"distance", TSpellEffect::RangedToggle},
+                                                            {"conjuration", TSpellEffect::Conjure},
+                                                            {"nourrir", TSpellEffect::Feed},
+                                                            {"peur", TSpellEffect::Fear},
+                                                            {"ressusciter", TSpellEffect::Revive}};
   auto it = kEffects.find(word);
   if (it != kEffects.end()) return it->second;
   M.Error("Scenario : effet inconnu : " + word);

@@ -7,11 +7,11 @@ namespace practice {
 
 namespace {
 
-const std::set<std::string> kClasses{"Démoniste", "Chasseur", "Chasseresse", "Mage",     "Guerrier", "Prêtre",
-                                     "Prêtresse", "Druide",  "Druidesse",   "Voleur",   "Chaman",   "Paladin"};
-const std::set<std::string> kEffects{"aucun",   "degats",       "dot",       "drain",  "soin",
-                                     "buff",    "invocation",   "soinfamilier", "connexion", "melee",
-                                     "distance", "conjuration", "nourrir",   "peur",   "ressusciter"};
+const std::set<std::string> kClasses{"Démoniste", "Chasseur", "Chasseresse", "Mage",   "Guerrier", "Prêtre",
+                                     "Prêtresse", "Druide",   "Druidesse",   "Voleur", "Chaman",   "Paladin"};
+const std::set<std::string> kEffects{"aucun",    "degats",      "dot",          "drain",     "soin",
+                                     "buff",     "invocation",  "soinfamilier", "connexion", "melee",
+                                     "distance", "conjuration", "nourrir",      "peur",      "ressusciter"};
 
 struct TRange {
   const char* Key;
@@ -19,17 +19,26 @@ struct TRange {
 };
 
 // The numbers each kind of section may hold, and their bounds.
-const TRange kCharacterNumbers[] = {{"niveau", 1, 80},      {"vie", 0, 10000000},    {"viemax", 1, 10000000},
-                                    {"typepuissance", 0, 4}, {"puissance", 0, 10000000}, {"puissancemax", 0, 10000000},
-                                    {"compte", 1, 99},      {"xp", 0, 100000000},    {"xpmax", 1, 100000000},
-                                    {"argent", 0, 1000000000}, {"x", 0, 1000000},     {"y", 0, 1000000},
-                                    {"groupe", 0, 1}};
-const TRange kCreatureNumbers[] = {{"niveau", 1, 80},         {"vie", 1, 10000000},   {"degats", 0, 1000000},
-                                   {"puissance", 0, 10000000}, {"hostile", 0, 1},     {"elite", 0, 1},
-                                   {"reapparition", 0, 86400000}, {"argent", 0, 1000000000}, {"depecable", 0, 1},
-                                   {"x", 0, 1000000},          {"y", 0, 1000000}};
-const TRange kPetNumbers[] = {{"niveau", 1, 80}, {"vie", 1, 10000000}, {"typepuissance", 0, 4},
-                              {"puissance", 0, 10000000}, {"bonheur", 1, 3}, {"degats", 0, 1000000}, {"invoque", 0, 1}};
+const TRange kCharacterNumbers[] = {
+    {"niveau", 1, 80},         {"vie", 0, 10000000},       {"viemax", 1, 10000000},
+    {"typepuissance", 0, 4},   {"puissance", 0, 10000000}, {"puissancemax", 0, 10000000},
+    {"compte", 1, 99},         {"xp", 0, 100000000},       {"xpmax", 1, 100000000},
+    {"argent", 0, 1000000000}, {"x", 0, 1000000},          {"y", 0, 1000000},
+    {"groupe", 0, 1}};
+const TRange kCreatureNumbers[] = {{"niveau", 1, 80},
+                                   {"vie", 1, 10000000},
+                                   {"degats", 0, 1000000},
+                                   {"puissance", 0, 10000000},
+                                   {"hostile", 0, 1},
+                                   {"elite", 0, 1},
+                                   {"reapparition", 0, 86400000},
+                                   {"argent", 0, 1000000000},
+                                   {"depecable", 0, 1},
+                                   {"x", 0, 1000000},
+                                   {"y", 0, 1000000}};
+const TRange kPetNumbers[] = {{"niveau", 1, 80},          {"vie", 1, 10000000}, {"typepuissance", 0, 4},
+                              {"puissance", 0, 10000000}, {"bonheur", 1, 3},    {"degats", 0, 1000000},
+                              {"invoque", 0, 1}};
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -77,11 +86,10 @@ class TChecker {
       const std::string v = Value(s, r.Key);
       if (v.empty()) continue;
       int64_t n = 0;
-      if (!ParseInt(v, n))
-        Say(Line(s, r.Key), std::string(r.Key) + "=" + v + ": not a whole number");
+      if (!ParseInt(v, n)) Say(Line(s, r.Key), std::string(r.Key) + "=" + v + ": not a whole number");
       else if (n < r.Min || n > r.Max)
-        Say(Line(s, r.Key), std::string(r.Key) + "=" + v + ": out of range " + std::to_string(r.Min) + " to " +
-                                std::to_string(r.Max));
+        Say(Line(s, r.Key),
+            std::string(r.Key) + "=" + v + ": out of range " + std::to_string(r.Min) + " to " + std::to_string(r.Max));
     }
   }
 

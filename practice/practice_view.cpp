@@ -1,9 +1,9 @@
 #include "practice/practice_view.h"
 
-#include "practice/practice_legend.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "practice/practice_legend.h"
 
 namespace practice {
 

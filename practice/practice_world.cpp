@@ -1,10 +1,11 @@
 // The world's clock, movement, targeting, regeneration, creatures and death. Spells, items, loot
 // and fishing are in practice_combat.cpp.
+#include "practice/practice_world.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/platform.h"
-#include "practice/practice_world.h"
 
 namespace practice {
 
@@ -19,9 +20,7 @@ double Normalize180(double a) {
 }
 }  // namespace
 
-std::string TItemKind::Link() const {
-  return "|cffffffff|Hitem:" + std::to_string(Id) + ":0:0:0|h[" + Name + "]|h|r";
-}
+std::string TItemKind::Link() const { return "|cffffffff|Hitem:" + std::to_string(Id) + ":0:0:0|h[" + Name + "]|h|r"; }
 
 bool TUnit::HasAura(const std::string& name) const {
   for (const TAura& a : Auras)
@@ -150,9 +149,7 @@ TUnit* TPracticeWorld::FindUnitByName(const std::string& name, const TUnit& near
   return nullptr;
 }
 
-int32_t TPracticeWorld::RollDamage(int32_t base) {
-  return std::max(1, base * (80 + plat::System().Random(41)) / 100);
-}
+int32_t TPracticeWorld::RollDamage(int32_t base) { return std::max(1, base * (80 + plat::System().Random(41)) / 100); }
 
 // --- Time -----------------------------------------------------------------------------------------
 

@@ -16,20 +16,20 @@
 namespace practice {
 
 // Map units are the add-on's map coordinates (a zone spans about 0 to 1 000 000).
-constexpr double kRunSpeed = 700.0;       // units per second, forward (Z)
-constexpr double kBackSpeed = 450.0;      // units per second, backward (S)
-constexpr double kTurnMsPerTurn = 1500.0; // Q or D held for a full turn
-constexpr double kCreatureSpeed = 600.0;  // a creature chasing its attacker
+constexpr double kRunSpeed = 700.0;        // units per second, forward (Z)
+constexpr double kBackSpeed = 450.0;       // units per second, backward (S)
+constexpr double kTurnMsPerTurn = 1500.0;  // Q or D held for a full turn
+constexpr double kCreatureSpeed = 600.0;   // a creature chasing its attacker
 constexpr double kMeleeRange = 500.0;
-constexpr double kTabRange = 3000.0;      // Tab finds hostiles in front within this distance
+constexpr double kTabRange = 3000.0;  // Tab finds hostiles in front within this distance
 constexpr double kLootRange = 4000.0;
 constexpr double kAggroRange = 600.0;
 constexpr double kResurrectRange = 3000.0;
-constexpr double kEvadeRange = 8000.0;    // a creature this far from home gives up
+constexpr double kEvadeRange = 8000.0;                 // a creature this far from home gives up
 constexpr uint64_t kCoatingMs = 30 * 60 * 1000;        // a weapon coating wears off
 constexpr uint64_t kHappinessStepMs = 10 * 60 * 1000;  // a pet grows one step less happy
 constexpr uint64_t kStepMs = 50;
-constexpr uint64_t kFlagMs = 1000;        // how long an error flag (range, facing) stays reported
+constexpr uint64_t kFlagMs = 1000;  // how long an error flag (range, facing) stays reported
 constexpr uint64_t kSicknessMs = 60000;
 constexpr uint64_t kGlobalCooldownMs = 1500;
 constexpr int32_t kBookSpell = 1;
@@ -38,15 +38,28 @@ constexpr int32_t kBookPet = 2;
 enum class TUnitKind { Creature, Character, Pet };
 
 enum class TSpellEffect {
-  None, Damage, Dot, Drain, Heal, Buff, Summon, PetHeal, ManaTap, MeleeToggle, RangedToggle, Conjure,
-  Feed, Fear, Revive
+  None,
+  Damage,
+  Dot,
+  Drain,
+  Heal,
+  Buff,
+  Summon,
+  PetHeal,
+  ManaTap,
+  MeleeToggle,
+  RangedToggle,
+  Conjure,
+  Feed,
+  Fear,
+  Revive
 };
 
 struct TAura {
   std::string Name;
   bool Debuff = false;
-  uint64_t Until = 0;         // 0: until removed
-  int32_t TickAmount = 0;     // damage (debuff) or healing per tick, every 2000 ms
+  uint64_t Until = 0;      // 0: until removed
+  int32_t TickAmount = 0;  // damage (debuff) or healing per tick, every 2000 ms
   uint64_t NextTick = 0;
   int32_t SourceId = 0;
 };
@@ -55,9 +68,9 @@ struct TPracticeSpell {
   int32_t Offset = 0;
   int32_t BookType = kBookSpell;
   std::string Name;
-  std::string Rank;           // "Rang 2", or empty
+  std::string Rank;  // "Rang 2", or empty
   int32_t Cost = 0;
-  int32_t CastMs = 0;         // 0: instant
+  int32_t CastMs = 0;  // 0: instant
   bool Channel = false;
   int32_t CooldownMs = 0;
   TSpellEffect Effect = TSpellEffect::None;
@@ -65,7 +78,7 @@ struct TPracticeSpell {
   int32_t Range = 3000;
   int32_t MinRange = 0;
   int32_t DurationMs = 0;
-  std::string Aura;           // buff or debuff name; the spell's name when empty
+  std::string Aura;  // buff or debuff name; the spell's name when empty
   uint64_t ReadyAt = 0;
   std::string Description() const { return Name + ";" + Rank + ";" + std::to_string(Cost); }
   std::string AuraName() const { return Aura.empty() ? Name : Aura; }
@@ -73,7 +86,8 @@ struct TPracticeSpell {
 
 struct TItemKind {
   std::string Name;
-  std::string Kind;  // nourriture, boisson, bandage, soins, mana, arme, poison, pierre, huile, parchemin, conteneur, canne, divers
+  std::string Kind;  // nourriture, boisson, bandage, soins, mana, arme, poison, pierre, huile, parchemin, conteneur,
+                     // canne, divers
   int32_t Value = 0;
   std::string Buff;  // parchemin: the buff it gives
   int32_t Id = 0;
@@ -100,20 +114,20 @@ struct TUnit {
   bool Dead = false;
   uint64_t DiedAt = 0;
   int32_t RespawnMs = 60000;
-  int32_t TargetId = 0;       // characters: their target; creatures and pets: whom they fight
+  int32_t TargetId = 0;  // characters: their target; creatures and pets: whom they fight
   int32_t FirstAttackerId = 0;
   uint64_t NextSwing = 0;
-  int32_t Damage = 5;         // per melee swing
+  int32_t Damage = 5;  // per melee swing
   uint64_t FearedUntil = 0;
   // Corpse
   std::vector<std::pair<std::string, int32_t>> Loot;
   int32_t Money = 0;
   bool HasLoot = false, Skinnable = false, Looted = false, Skinned = false;
   std::string SkinItem = "Cuir léger";
-  int32_t OwnerId = 0;        // pets: the character's unit id
+  int32_t OwnerId = 0;  // pets: the character's unit id
   int32_t Happiness = 3;
-  bool Attacking = false;     // pets: sent against a target
-  bool Summoned = true;       // pets: out (alive or dead) rather than dismissed
+  bool Attacking = false;  // pets: sent against a target
+  bool Summoned = true;    // pets: out (alive or dead) rather than dismissed
   bool HasAura(const std::string& name) const;
   int32_t HealthPercent() const;
 };
@@ -139,7 +153,7 @@ struct TCharacter {
   std::string Classe, Race;
   int32_t Xp = 0, XpMax = 1000, Money = 0, Account = 1;
   bool InGroup = false;
-  std::vector<TPracticeSpell> Spells;  // both books
+  std::vector<TPracticeSpell> Spells;                 // both books
   std::map<std::pair<int32_t, int32_t>, TSlot> Bags;  // (bag, slot); bag 5 = equipment
   std::vector<int32_t> BagSizes{16, 0, 0, 0, 0};
   int32_t PetUnitId = 0;
@@ -161,8 +175,8 @@ struct TCharacter {
   bool EnchantMainHand = false, EnchantOffHand = false;
   uint64_t EnchantMainHandUntil = 0, EnchantOffHandUntil = 0;  // coatings wear off
   uint64_t NextHappinessDrop = 0;                              // a pet grows hungry
-  std::pair<int32_t, int32_t> PendingApply{-1, -1};  // a weapon coating waiting for its weapon
-  bool FeedPending = false;   // the feeding spell waits for a click on food
+  std::pair<int32_t, int32_t> PendingApply{-1, -1};            // a weapon coating waiting for its weapon
+  bool FeedPending = false;                                    // the feeding spell waits for a click on food
   bool FoodOnCursor = false;  // food picked up from the bags, waiting to be dropped on the pet
   int32_t FollowId = 0;
   // Death

@@ -8,11 +8,11 @@
 
 #include "channel/interfaceorvane_unit.h"
 #include "channel/records_unit.h"
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 #include "platform/sim/sim_platform.h"
 #include "tools/image_file.h"
 #include "tools/report_writer.h"
@@ -363,7 +363,8 @@ bool LoadShot(const std::string& file, const TOptions& o, TBlockReader& reader, 
   }
   const plat::TPoint size = o.Client.value_or(plat::TPoint{image.Width() - o.At.X, image.Height() - o.At.Y});
   if (size.X > kMaxClientSide || size.Y > kMaxClientSide) {
-    e << file << ": a client area of " << size.X << "x" << size.Y << " is beyond any game window; give --at and --client";
+    e << file << ": a client area of " << size.X << "x" << size.Y
+      << " is beyond any game window; give --at and --client";
     error = e.str();
     return false;
   }
@@ -416,7 +417,10 @@ bool WriteShot(TReportWriter& w, const TShot& shot, const TOptions& o, TBlockRea
   for (int32_t idx = 1; idx <= 12; ++idx) {
     const TLigne line = reader.Line(idx);
     const bool read = idx != 4 && idx != 9;  // the program never reads lines 4 and 9
-    const char* verdict = !read ? "unused" : !line.Checksum() ? "failed" : line.GetTotalDataSize() == 0 ? "empty" : "valid";
+    const char* verdict = !read                          ? "unused"
+                          : !line.Checksum()             ? "failed"
+                          : line.GetTotalDataSize() == 0 ? "empty"
+                                                         : "valid";
     if (read && !line.Checksum()) failed = true;
     w.Begin("", false);
     w.Number("Line", idx);

@@ -38,15 +38,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kUsage =
-    "usage: tarnix-sim [--scenario FILE] [--data DIR] [--characters 1,2,...] [--task N=farm|fish|move|assist|clicker ...]\n"
+    "usage: tarnix-sim [--scenario FILE] [--data DIR] [--characters 1,2,...] [--task N=farm|fish|move|assist|clicker "
+    "...]\n"
     "                  [--leader N] [--hours H | --minutes M] [--seed S] [--json] [--trace FILE] [--events FILE]\n"
     "                  [--oracle]\n";
 
 const std::map<std::string, TTypeTachePermanente> kTasks{{"farm", tpFarmer},
-                                                          {"fish", tpPecher},
-                                                          {"move", tpDeplacement},
-                                                          {"assist", tpAssisterJoueur},
-                                                          {"clicker", tpClicker}};
+                                                         {"fish", tpPecher},
+                                                         {"move", tpDeplacement},
+                                                         {"assist", tpAssisterJoueur},
+                                                         {"clicker", tpClicker}};
 
 bool ParseWhole(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
@@ -82,8 +83,8 @@ bool ParseOne(const std::vector<std::string>& a, size_t& i, TSimOptions& o, std:
     v = a[++i];
     return true;
   };
-  static const std::set<std::string> kWithValue{"--scenario", "--data",   "--trace",   "--events", "--characters",
-                                                "--task",     "--leader", "--hours",   "--minutes", "--seed"};
+  static const std::set<std::string> kWithValue{"--scenario", "--data",   "--trace", "--events",  "--characters",
+                                                "--task",     "--leader", "--hours", "--minutes", "--seed"};
   std::string v;
   if (opt == "--json") return o.Json = true, true;
   if (opt == "--oracle") return o.Oracle = true, true;
@@ -221,7 +222,8 @@ bool Prepare(const TSimOptions& o, TPrepared& p, std::string& error) {
   const auto problems = practice::CheckScenario(p.Ini);
   if (!problems.empty()) {
     for (const auto& pr : problems)
-      error += (error.empty() ? "" : "\ntarnix-sim: ") + p.Scenario.string() + ":" + std::to_string(pr.Line) + ": " + pr.Text;
+      error += (error.empty() ? "" : "\ntarnix-sim: ") + p.Scenario.string() + ":" + std::to_string(pr.Line) + ": " +
+               pr.Text;
     return false;
   }
   int32_t count = 0;
@@ -235,7 +237,9 @@ bool Prepare(const TSimOptions& o, TPrepared& p, std::string& error) {
     if (!seen.insert(i).second) return error = "character " + std::to_string(i) + " is given twice", false;
   }
   for (const auto& [i, task] : o.Tasks)
-    if (!seen.count(i)) return error = "--task " + std::to_string(i) + "=" + task + ": character " + std::to_string(i) + " is not played", false;
+    if (!seen.count(i))
+      return error = "--task " + std::to_string(i) + "=" + task + ": character " + std::to_string(i) + " is not played",
+             false;
   if (o.Leader != 0 && !seen.count(o.Leader))
     return error = "--leader " + std::to_string(o.Leader) + ": that character is not played", false;
   return true;
@@ -280,7 +284,8 @@ void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     for (size_t k = 0; k < p.Characters.size(); ++k) Sample(world, p.Characters[k], trackers[k], live[k], 1.0);
     f.Broken = BrokenInvariant(world, p.Characters);
     if (f.Broken.empty()) f.Broken = ledger.Check(world);
-    if (f.MemoryAfterFirstHourKb == 0 && world.Now() - start >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
+    if (f.MemoryAfterFirstHourKb == 0 && world.Now() - start >= 3600 * 1000)
+      f.MemoryAfterFirstHourKb = ResidentMemoryKb();
   }
   f.MemoryAtEndKb = ResidentMemoryKb();
   f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -342,7 +347,8 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
       Sample(world, p.Characters[k], trackers[k], live[k], static_cast<double>(step) / 1000.0);
     f.Broken = BrokenInvariant(world, p.Characters);
     if (f.Broken.empty()) f.Broken = ledger.Check(world);
-    if (f.MemoryAfterFirstHourKb == 0 && sim.Now() - start >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
+    if (f.MemoryAfterFirstHourKb == 0 && sim.Now() - start >= 3600 * 1000)
+      f.MemoryAfterFirstHourKb = ResidentMemoryKb();
   }
   f.MemoryAtEndKb = ResidentMemoryKb();
   if (f.Broken.empty()) f.Broken = ForeignInput(world, chosen);
@@ -364,7 +370,8 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   f.TraceErrors = std::count(lines.begin(), lines.end(), "----------ERROR----------");
   f.TraceWarnings = std::count(lines.begin(), lines.end(), "---Warning---");
   f.DatagramsSent = static_cast<int64_t>(sim.DatagramsSunk());
-  if (DM && DM->DebugClient_Comm()) f.DatagramsQueued = static_cast<int64_t>(DM->DebugClient_Comm()->SendBuffer().size());
+  if (DM && DM->DebugClient_Comm())
+    f.DatagramsQueued = static_cast<int64_t>(DM->DebugClient_Comm()->SendBuffer().size());
   f.PeakMemoryKb = PeakMemoryKb();
   if (!o.TraceFile.empty()) {
     std::ofstream out(o.TraceFile, std::ios::binary);
@@ -438,8 +445,7 @@ void CountEvents(const std::string& eventLog, TCharacterFigures& f) {
       const std::string t = text("loot");  // the corpse's name, "refused", or a click without Shift
       if (t == "refused") ++f.LootRefused;
       else if (t.rfind("right click", 0) != 0) ++f.Looted;
-    }
-    else if (is("skin")) ++f.Skinned;
+    } else if (is("skin")) ++f.Skinned;
     else if (is("fish")) {
       const std::string t = text("fish");
       if (t.rfind("caught", 0) == 0) ++f.FishCaught;
@@ -465,19 +471,26 @@ void Report(TReportWriter& w, const TSimFigures& f) {
     w.Text("Name", c.Name);
     w.Text("Classe", c.Classe);
     w.Text("Task", c.Task);
-    const std::pair<const char*, int64_t> counts[] = {
-        {"Kills", c.Kills},         {"Experience", c.Experience},   {"Levels", c.Levels},
-        {"Deaths", c.Deaths},       {"Looted", c.Looted},           {"Skinned", c.Skinned},
-        {"LootRefused", c.LootRefused}, {"FishCaught", c.FishCaught}, {"FishMissed", c.FishMissed},
-        {"FishCasts", c.FishCasts}, {"Casts", c.Casts},             {"CastsFailed", c.CastsFailed},
-        {"ChatCommands", c.ChatCommands}, {"NotUnderstood", c.NotUnderstood}, {"ItemsUsed", c.ItemsUsed}};
+    const std::pair<const char*, int64_t> counts[] = {{"Kills", c.Kills},
+                                                      {"Experience", c.Experience},
+                                                      {"Levels", c.Levels},
+                                                      {"Deaths", c.Deaths},
+                                                      {"Looted", c.Looted},
+                                                      {"Skinned", c.Skinned},
+                                                      {"LootRefused", c.LootRefused},
+                                                      {"FishCaught", c.FishCaught},
+                                                      {"FishMissed", c.FishMissed},
+                                                      {"FishCasts", c.FishCasts},
+                                                      {"Casts", c.Casts},
+                                                      {"CastsFailed", c.CastsFailed},
+                                                      {"ChatCommands", c.ChatCommands},
+                                                      {"NotUnderstood", c.NotUnderstood},
+                                                      {"ItemsUsed", c.ItemsUsed}};
     for (const auto& [name, v] : counts) w.Number(name, v);
-    const std::pair<const char*, double> minutes[] = {{"MinutesDead", c.MinutesDead},
-                                                      {"MinutesResting", c.MinutesResting},
-                                                      {"MinutesFighting", c.MinutesFighting},
-                                                      {"MinutesWalking", c.MinutesWalking},
-                                                      {"MinutesStuck", c.MinutesStuck},
-                                                      {"Distance", c.Distance}};
+    const std::pair<const char*, double> minutes[] = {
+        {"MinutesDead", c.MinutesDead},         {"MinutesResting", c.MinutesResting},
+        {"MinutesFighting", c.MinutesFighting}, {"MinutesWalking", c.MinutesWalking},
+        {"MinutesStuck", c.MinutesStuck},       {"Distance", c.Distance}};
     for (const auto& [name, v] : minutes) w.Decimal(name, v);
     w.End();
   }
@@ -518,10 +531,8 @@ int SimMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
   TSimFigures f;
-  if (o.Oracle)
-    RunOracle(o, p, f);
-  else
-    Run(o, p, f);
+  if (o.Oracle) RunOracle(o, p, f);
+  else Run(o, p, f);
   Report(*(o.Json ? MakeJsonWriter(out) : MakeTextWriter(out)), f);
   if (!f.Broken.empty()) {
     err << "tarnix-sim: the run ended early: " << f.Broken << "\n";

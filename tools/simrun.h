@@ -20,8 +20,8 @@ namespace simrun {
 struct TSimOptions {
   std::string Scenario;  // default: <data>/Practice/Durotar.ini
   std::string Data = "Data";
-  std::vector<int32_t> Characters;        // empty: every character of the scenario
-  std::map<int32_t, std::string> Tasks;   // by character: farm, fish, move, assist, clicker
+  std::vector<int32_t> Characters;       // empty: every character of the scenario
+  std::map<int32_t, std::string> Tasks;  // by character: farm, fish, move, assist, clicker
   int32_t Leader = 0;
   uint64_t DurationMs = 3600 * 1000;
   uint64_t Seed = 1;

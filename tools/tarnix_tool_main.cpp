@@ -33,7 +33,8 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   for (const TSubcommand& s : kSubcommands)
-    if (std::strcmp(argv[1], s.Name) == 0) return s.Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (std::strcmp(argv[1], s.Name) == 0)
+      return s.Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   std::fprintf(stderr, "tarnix-inspect: unknown subcommand %s\n", argv[1]);
   return Usage();
 }

@@ -114,8 +114,8 @@ WindowHandle SimPlatform::CreateWindow(const std::string& title, TRect clientOnS
   SimWindow w;
   w.Handle = NewHandle();
   w.Title = title;
-  w.WindowRect = TRect{clientOnScreen.Left - kBorder, clientOnScreen.Top - kTitleBar,
-                       clientOnScreen.Right + kBorder, clientOnScreen.Bottom + kBorder};
+  w.WindowRect = TRect{clientOnScreen.Left - kBorder, clientOnScreen.Top - kTitleBar, clientOnScreen.Right + kBorder,
+                       clientOnScreen.Bottom + kBorder};
   w.ClientOffset = TPoint{kBorder, kTitleBar};
   w.Client.SetSize(clientOnScreen.Width(), clientOnScreen.Height(), 0);
   const WindowHandle h = w.Handle;
@@ -387,10 +387,10 @@ void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor c
     const int32_t m = std::max(1, penWidth);
     const TRect line{std::min(from.X, to.X) - m, std::min(from.Y, to.Y) - m, std::max(from.X, to.X) + m + 1,
                      std::max(from.Y, to.Y) + m + 1};
-    FOverlayDirty = FOverlayDirty.Width() <= 0 ? line
-                                               : TRect{std::min(FOverlayDirty.Left, line.Left), std::min(FOverlayDirty.Top, line.Top),
-                                                       std::max(FOverlayDirty.Right, line.Right),
-                                                       std::max(FOverlayDirty.Bottom, line.Bottom)};
+    FOverlayDirty = FOverlayDirty.Width() <= 0
+                        ? line
+                        : TRect{std::min(FOverlayDirty.Left, line.Left), std::min(FOverlayDirty.Top, line.Top),
+                                std::max(FOverlayDirty.Right, line.Right), std::max(FOverlayDirty.Bottom, line.Bottom)};
   } else if (SimWindow* win = Window(target)) {
     win->Client.DrawLine(from, to, color, penWidth);
   }

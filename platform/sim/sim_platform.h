@@ -52,9 +52,9 @@ constexpr TColor kTransparent = 0xFF000000;
 struct SimWindow {
   WindowHandle Handle = 0;
   std::string Title;
-  TRect WindowRect;          // outer rectangle on the screen
+  TRect WindowRect;           // outer rectangle on the screen
   TPoint ClientOffset{0, 0};  // client top-left relative to WindowRect's top-left
-  TBitmap Client;            // the client area's pixels; its size is the client size
+  TBitmap Client;             // the client area's pixels; its size is the client size
   bool Alive = true;
   bool Visible = true;
   bool Minimized = false;  // shown only as a task-bar button: off the screen, out of reach of clicks
@@ -220,7 +220,10 @@ class SimPlatform final : public plat::IPlatform,
   void DrawCursor(CursorHandle cursor, TBitmap& bmp) override;
   TPoint CursorHotSpot(CursorHandle cursor) override;
   // IClipboard
-  bool SetText(const std::string& text) override { FClipboard = text; return true; }
+  bool SetText(const std::string& text) override {
+    FClipboard = text;
+    return true;
+  }
   std::string GetText() override { return FClipboard; }
   // IScreen
   TPoint ScreenSize() override { return FScreenSize; }

@@ -100,14 +100,22 @@ class SimPaintBox final : public SimControl<plat::IPaintBox> {
   using SimControl::SimControl;
   void SetPicture(const plat::TBitmap& picture) override { FPicture = picture; }
   const plat::TBitmap& Picture() const override { return FPicture; }
-  void SetOnMouseDown(std::function<void(plat::TMouseButton, bool, plat::TPoint)> f) override { FOnDown = std::move(f); }
+  void SetOnMouseDown(std::function<void(plat::TMouseButton, bool, plat::TPoint)> f) override {
+    FOnDown = std::move(f);
+  }
   void SetOnMouseMove(std::function<void(plat::TPoint)> f) override { FOnMove = std::move(f); }
   void SetOnMouseWheel(std::function<void(int32_t, plat::TPoint)> f) override { FOnWheel = std::move(f); }
   void SetCursorFor(std::function<plat::TCursorShape(plat::TPoint)> f) override { FShapeAt = std::move(f); }
   plat::TCursorShape CursorAt(plat::TPoint p) const { return FShapeAt ? FShapeAt(p) : plat::TCursorShape::Arrow; }
-  void MouseDown(plat::TMouseButton b, bool shift, plat::TPoint p) { if (FOnDown) FOnDown(b, shift, p); }
-  void MouseMove(plat::TPoint p) { if (FOnMove) FOnMove(p); }
-  void MouseWheel(int32_t delta, plat::TPoint p) { if (FOnWheel) FOnWheel(delta, p); }
+  void MouseDown(plat::TMouseButton b, bool shift, plat::TPoint p) {
+    if (FOnDown) FOnDown(b, shift, p);
+  }
+  void MouseMove(plat::TPoint p) {
+    if (FOnMove) FOnMove(p);
+  }
+  void MouseWheel(int32_t delta, plat::TPoint p) {
+    if (FOnWheel) FOnWheel(delta, p);
+  }
 
  private:
   plat::TBitmap FPicture;

@@ -1,11 +1,13 @@
 // Containers and drawn controls: panel, group box, page control, paint box; and the up-down
 // spinner with its buddy edit.
-#include "platform/win32/win32_toolkit.h"
+#include <algorithm>
 
+// The common controls' header needs the system header before it.
+// clang-format off
+#include "platform/win32/win32_toolkit.h"
 #include <commctrl.h>
 #include <windowsx.h>
-
-#include <algorithm>
+// clang-format on
 
 namespace plat::win32 {
 namespace {
@@ -79,8 +81,8 @@ class TGroupBox final : public TPanel {
     // its children, nothing would ever paint the inside (a page shown later kept the old page's
     // pixels there). The box therefore erases under its children, which then paint over it.
     SetWindowLongPtrW(FHwnd, GWL_STYLE, GetWindowLongPtrW(FHwnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CLIPCHILDREN));
-    FFrame = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0, 100,
-                             100, FHwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FFrame = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0, 100, 100,
+                             FHwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     Adopt(FFrame);  // its WM_CTLCOLORSTATIC then uses this box's colours
     SendMessageW(FFrame, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), FALSE);
   }
@@ -275,7 +277,8 @@ class TUpDown final : public TControl<IUpDown> {
   }
   int32_t Position() const override;
   void SetAssociate(IEdit* edit) override {
-    SendMessageW(FHwnd, UDM_SETBUDDY, edit ? static_cast<WPARAM>(reinterpret_cast<uintptr_t>(ToHwnd(edit->Handle()))) : 0, 0);
+    SendMessageW(FHwnd, UDM_SETBUDDY,
+                 edit ? static_cast<WPARAM>(reinterpret_cast<uintptr_t>(ToHwnd(edit->Handle()))) : 0, 0);
     SetPosition(FPosition);
   }
   void SetOnChanging(std::function<void(bool&)> onChanging) override { FOnChanging = std::move(onChanging); }

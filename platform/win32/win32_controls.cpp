@@ -1,7 +1,9 @@
 // Standard controls: button, label, edit, check box, combo box, progress bar, memo.
+// The common controls' header needs the system header before it.
+// clang-format off
 #include "platform/win32/win32_toolkit.h"
-
 #include <commctrl.h>
+// clang-format on
 
 namespace plat::win32 {
 namespace {
@@ -15,7 +17,9 @@ void Call(const F& handler) {
 
 class TButton final : public TControl<IButton> {
  public:
-  TButton(HWND parent, TWinCore* core) { CreateNative(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, core); }
+  TButton(HWND parent, TWinCore* core) {
+    CreateNative(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, core);
+  }
   void SetOnClick(std::function<void()> onClick) override { FOnClick = std::move(onClick); }
   void Click() override {
     if (Enabled()) Call(FOnClick);
@@ -218,7 +222,8 @@ class TProgressBar final : public TControl<IProgressBar> {
 class TMemo final : public TControl<IMemo> {
  public:
   TMemo(HWND parent, TWinCore* core) {
-    const DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+    const DWORD style =
+        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
     CreateNative(WC_EDITW, style, WS_EX_CLIENTEDGE, parent, core);
     SendMessageW(FHwnd, EM_SETLIMITTEXT, 0, 0);  // no 32K-character cap
   }

@@ -2,8 +2,11 @@
 // timer and socket messages, and the factories of the backend's parts.
 #pragma once
 
+// The sockets header must come before the system header.
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
+// clang-format on
 
 #include <functional>
 #include <memory>

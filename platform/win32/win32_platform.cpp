@@ -1,9 +1,11 @@
 // The platform object, the process set-up it needs, and the helpers the backend's parts share.
 #include "platform/win32/win32_platform.h"
 
+// The common controls' header needs the system header before it.
+// clang-format off
 #include "platform/win32/win32_internal.h"
-
 #include <commctrl.h>
+// clang-format on
 
 namespace plat::win32 {
 
@@ -83,8 +85,8 @@ void RegisterHiddenClass(WNDPROC proc) {
 
 THiddenWindow::THiddenWindow(THandler handler) : FHandler(std::move(handler)) {
   RegisterHiddenClass(&THiddenWindow::Proc);
-  FHandle = CreateWindowExW(0, kHiddenClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+  FHandle =
+      CreateWindowExW(0, kHiddenClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (FHandle) SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -129,8 +131,13 @@ void InitControls() {
 class TWin32Platform final : public IPlatform {
  public:
   TWin32Platform()
-      : FClock(CreateClock()), FWindows(CreateWindows()), FMouse(CreateMouse()), FClipboard(CreateClipboard()),
-        FScreen(CreateScreen()), FSystem(CreateSystem()), FToolkit(CreateToolkit()) {}
+      : FClock(CreateClock()),
+        FWindows(CreateWindows()),
+        FMouse(CreateMouse()),
+        FClipboard(CreateClipboard()),
+        FScreen(CreateScreen()),
+        FSystem(CreateSystem()),
+        FToolkit(CreateToolkit()) {}
   IClock& Clock() override { return *FClock; }
   IWindows& Windows() override { return *FWindows; }
   IMouse& Mouse() override { return *FMouse; }

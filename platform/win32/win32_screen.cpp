@@ -37,8 +37,8 @@ class TWin32Screen final : public IScreen {
       if (screenDc) ReleaseDC(nullptr, screenDc);
       return;
     }
-    BitBlt(surface.Dc(), part.left - r.Left, part.top - r.Top, part.right - part.left, part.bottom - part.top,
-           screenDc, part.left, part.top, SRCCOPY);
+    BitBlt(surface.Dc(), part.left - r.Left, part.top - r.Top, part.right - part.left, part.bottom - part.top, screenDc,
+           part.left, part.top, SRCCOPY);
     ReleaseDC(nullptr, screenDc);
     surface.StoreTo(dst);
   }

@@ -18,7 +18,8 @@ HFONT SystemFont() {
   static HFONT font = [] {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof(ncm);
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) return CreateFontIndirectW(&ncm.lfMessageFont);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
+      return CreateFontIndirectW(&ncm.lfMessageFont);
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   }();
   return font;
@@ -61,14 +62,10 @@ HWND NotifyingChild(UINT msg, LPARAM lParam) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX:
     case WM_VSCROLL:
-    case WM_HSCROLL:
-      return reinterpret_cast<HWND>(lParam);
-    case WM_NOTIFY:
-      return lParam ? reinterpret_cast<const NMHDR*>(lParam)->hwndFrom : nullptr;
-    case WM_DRAWITEM:
-      return lParam ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr;
-    default:
-      return nullptr;
+    case WM_HSCROLL: return reinterpret_cast<HWND>(lParam);
+    case WM_NOTIFY: return lParam ? reinterpret_cast<const NMHDR*>(lParam)->hwndFrom : nullptr;
+    case WM_DRAWITEM: return lParam ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr;
+    default: return nullptr;
   }
 }
 
@@ -103,13 +100,14 @@ bool TWinCore::CreateNative(const wchar_t* cls, DWORD style, DWORD exStyle, HWND
   RegisterOwnClasses();
   FParent = parentCore;
   const DWORD kind = parent ? WS_CHILD | WS_CLIPSIBLINGS : 0;
-  FHwnd = CreateWindowExW(exStyle, cls, L"", style | kind, 0, 0, 100, 100, parent, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
+  FHwnd = CreateWindowExW(exStyle, cls, L"", style | kind, 0, 0, 100, 100, parent, nullptr, GetModuleHandleW(nullptr),
+                          nullptr);
   if (!FHwnd) return false;
   SetPropW(FHwnd, kCoreProp, this);
   const bool own = cls == kFormClass || cls == kPanelClass || cls == kPaintBoxClass;
   if (!own) FSubclassed = SetWindowSubclass(FHwnd, SubclassProc, 1, 0) != FALSE;
-  SendMessageW(FHwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parentCore ? parentCore->CurrentFont() : SystemFont()), FALSE);
+  SendMessageW(FHwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parentCore ? parentCore->CurrentFont() : SystemFont()),
+               FALSE);
   return true;
 }
 
@@ -134,9 +132,7 @@ LRESULT TWinCore::Dispatch(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool&
   return result;
 }
 
-TColor TWinCore::DefaultBackground() const {
-  return FParent ? FParent->Background() : SystemColor(COLOR_BTNFACE);
-}
+TColor TWinCore::DefaultBackground() const { return FParent ? FParent->Background() : SystemColor(COLOR_BTNFACE); }
 
 TColor TWinCore::Background() const { return FColor == clDefault ? DefaultBackground() : (FColor & 0x00FFFFFF); }
 
@@ -272,9 +268,7 @@ void TForm::CloseRequested() {
 
 bool TForm::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
   switch (msg) {
-    case WM_CLOSE:
-      CloseRequested();
-      return true;
+    case WM_CLOSE: CloseRequested(); return true;
     case WM_HOTKEY:
       if (FOnHotKey) {
         auto handler = FOnHotKey;
@@ -296,8 +290,7 @@ bool TForm::OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
       result = 1;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -342,9 +335,8 @@ class TWin32Toolkit final : public IToolkit {
     // bounded by the messages that were there when it started (and a safety count).
     const DWORD started = GetTickCount();
     MSG msg{};
-    for (int handled = 0; handled < 10000 && GetTickCount() - started < 100 &&
-                          PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-         ++handled) {
+    for (int handled = 0;
+         handled < 10000 && GetTickCount() - started < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++handled) {
       if (msg.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;

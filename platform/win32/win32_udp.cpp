@@ -1,8 +1,8 @@
 // A Winsock datagram socket whose events arrive on the user-interface thread (WSAAsyncSelect to a
 // message-only window). Confirmed under Wine 8 over 127.0.0.1.
-#include "platform/win32/win32_internal.h"
-
 #include <ws2tcpip.h>
+
+#include "platform/win32/win32_internal.h"
 
 namespace plat::win32 {
 namespace {

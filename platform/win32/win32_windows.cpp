@@ -39,9 +39,7 @@ class TWin32Windows final : public IWindows {
   bool IsIconic(WindowHandle w) override { return IsWindow(w) && ::IsIconic(ToHwnd(w)); }
   WindowHandle GetForegroundWindow() override { return FromHwnd(::GetForegroundWindow()); }
 
-  bool SetForegroundWindow(WindowHandle w) override {
-    return IsWindow(w) && ::SetForegroundWindow(ToHwnd(w));
-  }
+  bool SetForegroundWindow(WindowHandle w) override { return IsWindow(w) && ::SetForegroundWindow(ToHwnd(w)); }
 
   WindowHandle GetFocus() override {
     // GetFocus alone only sees this thread's windows: ask the foreground thread instead.

@@ -35,8 +35,8 @@ class BehaviourTest : public SimTest {
   }
   size_t Clicks() {
     const auto& log = Sim().MouseLog();
-    return static_cast<size_t>(
-        std::count_if(log.begin(), log.end(), [](const sim::MouseEventRecord& r) { return r.Flags == plat::MOUSE_LEFTDOWN; }));
+    return static_cast<size_t>(std::count_if(
+        log.begin(), log.end(), [](const sim::MouseEventRecord& r) { return r.Flags == plat::MOUSE_LEFTDOWN; }));
   }
 
   plat::WindowHandle Window = 0;
@@ -133,7 +133,9 @@ TEST_F(BehaviourTest, AClassWithoutARoutineDoesNothingAndSaysItOnce) {
   P->GestionCombatSelonClasse();
   P->GestionHorsCombatSelonClasse();
   const auto lines = TraceLines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Pas encore de routine pour la classe Chaman : le personnage ne fait rien"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Pas encore de routine pour la classe Chaman : le personnage ne fait rien"),
+            1);
   EXPECT_TRUE(Chat->Texts().empty());
 }
 

@@ -62,8 +62,7 @@ TEST_F(CastingTest, ASpellBecomesACastSpellCommandAfter40Ms) {
 
 TEST_F(CastingTest, ATargetNameWrapsTheCastInTargetUnitAndTargetLastTarget) {
   EXPECT_TRUE(Player->CastSpell("Morsure", 1, "Grosbill", false));
-  EXPECT_EQ(Chat->Texts(),
-            (Lines{"/script TargetUnit(\"Grosbill\")CastSpell(5,BOOKTYPE_PET);TargetLastTarget();"}));
+  EXPECT_EQ(Chat->Texts(), (Lines{"/script TargetUnit(\"Grosbill\")CastSpell(5,BOOKTYPE_PET);TargetLastTarget();"}));
 }
 
 TEST_F(CastingTest, ASittingCharacterStandsUpFirstAndTheCastWaits80Ms) {
@@ -132,8 +131,7 @@ TEST_F(CastingTest, EatingAndDrinkingUseTheChosenItemOnOneself) {
   EXPECT_TRUE(Player->CastSpell("Manger", 0, "", false));
   EXPECT_TRUE(Player->CastSpell("Boire", 0, "", false));
   EXPECT_TRUE(Player->CastSpell("Manger", 0, "", false));  // still cooling down: nothing sent
-  EXPECT_EQ(Chat->Texts(),
-            (Lines{"/script UseContainerItem(2,4,1)", "/script UseContainerItem(0,1,1)"}));
+  EXPECT_EQ(Chat->Texts(), (Lines{"/script UseContainerItem(2,4,1)", "/script UseContainerItem(0,1,1)"}));
 }
 
 TEST_F(CastingTest, AnUnknownSpellSendsAndLogsNothing) {
@@ -214,8 +212,8 @@ TEST_F(CastingTest, AnotherSpellDuringTheShotStopsTheShotInstead) {
 TEST_F(CastingTest, CastersLeaveMeleeFirstMeleeClassesDoNot) {
   Book->AddOrUpdateSpell(40, CONST_BOOKTYPE_SPELL, "Châtiment;Rang 1;25");
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"Prêtre", true},   {"Prêtresse", true}, {"Mage", true},     {"Démoniste", true},
-      {"Guerrier", false}, {"Voleur", false},  {"Druide", false},  {"Druidesse", false},
+      {"Prêtre", true},    {"Prêtresse", true},    {"Mage", true},    {"Démoniste", true},
+      {"Guerrier", false}, {"Voleur", false},      {"Druide", false}, {"Druidesse", false},
       {"Chasseur", false}, {"Chasseresse", false}, {"Chaman", false},
   };
   for (const auto& [classe, replaced] : cases) {
@@ -303,8 +301,7 @@ TEST_F(CastingTest, HumanFormRecastsTheActiveForm) {
   EXPECT_TRUE(Player->PrendreFormeHumaine());
   Player->Buffs = {};
   EXPECT_FALSE(Player->PrendreFormeHumaine());
-  EXPECT_EQ(Chat->Texts(),
-            (Lines{"/script CastSpell(70,BOOKTYPE_SPELL);", "/script CastSpell(71,BOOKTYPE_SPELL);"}));
+  EXPECT_EQ(Chat->Texts(), (Lines{"/script CastSpell(70,BOOKTYPE_SPELL);", "/script CastSpell(71,BOOKTYPE_SPELL);"}));
   EXPECT_TRUE(Logged("prendre forme humaine"));
 }
 

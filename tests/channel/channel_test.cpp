@@ -83,8 +83,8 @@ TEST_F(ChannelTest, OrvaneCoordinatesRoundHalvesToEven) {
 }
 
 TEST_F(ChannelTest, LinesPaintedAtCommonSizesReadBackExactly) {
-  for (auto [w, h] : {std::pair{1024, 768}, std::pair{800, 600}, std::pair{801, 600}, std::pair{640, 480},
-                      std::pair{1366, 768}}) {
+  for (auto [w, h] :
+       {std::pair{1024, 768}, std::pair{800, 600}, std::pair{801, 600}, std::pair{640, 480}, std::pair{1366, 768}}) {
     Open(w, h);
     for (int line = 1; line <= 12; ++line) {
       std::vector<uint8_t> payload;

@@ -5,12 +5,12 @@
 
 #include "channel/interfaceorvane_unit.h"
 #include "channel/records_unit.h"
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 #include "support/block_painter.h"
 #include "support/sim_fixture.h"
 
@@ -48,10 +48,19 @@ class RecordsTest : public SimTest {
     Sim().RunFor(1000);
     cm = std::make_unique<TCreatureManager>(window, "");
     io = cm->InterfaceOrvane.get();
-    const std::vector<std::pair<int, std::string>> texts = {
-        {11, "Gorak"},      {12, "Démoniste"},     {13, "Orc"},           {14, "Durotar"},
-        {15, "Sanglier"},   {16, "Armure de démon"}, {17, "Corruption"},  {18, "Boule de feu;Rang 3;65"},
-        {19, "|cffffffff|Hitem:4540:0:0:0|h[Pain dur]|h|r"}, {20, "slotvide"}, {21, "Thrall"}, {22, "Loup"}, {24, "Boule de feu"}};
+    const std::vector<std::pair<int, std::string>> texts = {{11, "Gorak"},
+                                                            {12, "Démoniste"},
+                                                            {13, "Orc"},
+                                                            {14, "Durotar"},
+                                                            {15, "Sanglier"},
+                                                            {16, "Armure de démon"},
+                                                            {17, "Corruption"},
+                                                            {18, "Boule de feu;Rang 3;65"},
+                                                            {19, "|cffffffff|Hitem:4540:0:0:0|h[Pain dur]|h|r"},
+                                                            {20, "slotvide"},
+                                                            {21, "Thrall"},
+                                                            {22, "Loup"},
+                                                            {24, "Boule de feu"}};
     for (const auto& [i, t] : texts) io->ChainesDeCaracteresWow->Put(i, t);
   }
   void TearDown() override { cm.reset(); }
@@ -87,9 +96,9 @@ TEST_F(RecordsTest, Type1ThePlayersIdentity) {
 
   // Accounts 0 and past the list keep the current one.
   for (uint32_t account : {0u, 3u}) {
-    TLigne other = Payload()(11, 2)(12, 2)(13, 2)(12, 1)(1, 3)(0, 1)(1, 3)(0, 4)(0, 4)(0, 4)(0, 2)(14, 2)(0, 1)(
-                       account, 1)
-                       .Line(1);
+    TLigne other =
+        Payload()(11, 2)(12, 2)(13, 2)(12, 1)(1, 3)(0, 1)(1, 3)(0, 4)(0, 4)(0, 4)(0, 2)(14, 2)(0, 1)(account, 1)
+            .Line(1);
     io->AcquisitionDonneesType1(other);
     EXPECT_EQ(io->CompteCourant(), "SECOND");
   }
@@ -141,14 +150,14 @@ TEST_F(RecordsTest, Type3FlagsThatOnlySetAndThePositionRule) {
   io->AcquisitionDonneesType3(first);
   P().HorsPortee = false;
   P().DeplacementManager->IsStopped = true;
-  TLigne same = Payload()(11, 2)(1, 3)(1, 3)(0, 1)(1, 1)(0, 1)(0, 1)(0, 2)(0, 2)(100, 3)(200, 3)(0, 1)(0, 2)(0, 1)(0, 1)(
-                    2, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 3)(0, 3)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)
+  TLigne same = Payload()(11, 2)(1, 3)(1, 3)(0, 1)(1, 1)(0, 1)(0, 1)(0, 2)(0, 2)(100, 3)(200, 3)(0, 1)(0, 2)(0, 1)(
+                    0, 1)(2, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 3)(0, 3)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)
                     .Buffs({}, {})
                     .Line(3);
   P().EstAssis = true;
   io->AcquisitionDonneesType3(same);
-  EXPECT_FALSE(P().HorsPortee);                  // 2 leaves the flag as it was
-  EXPECT_TRUE(P().EstAssis);                     // 0 does not clear it either
+  EXPECT_FALSE(P().HorsPortee);                    // 2 leaves the flag as it was
+  EXPECT_TRUE(P().EstAssis);                       // 0 does not clear it either
   EXPECT_TRUE(P().DeplacementManager->IsStopped);  // same position: untouched
   TLigne moved = Type3(0, 0, 101, 200);
   io->AcquisitionDonneesType3(moved);
@@ -248,7 +257,7 @@ TEST_F(RecordsTest, Type11BagSlots) {
   EXPECT_EQ(bags.GetItem(1, 7)->Qty, 20);
   EXPECT_TRUE(bags.GetItem(5, 16)->IsBroken);
   EXPECT_EQ(bags.GetItem(5, 16)->Qty, 7);  // the equipment row keeps its count
-  EXPECT_EQ(bags.GetItem(6, 3), nullptr);           // bag 6 does not exist: ignored
+  EXPECT_EQ(bags.GetItem(6, 3), nullptr);  // bag 6 does not exist: ignored
 }
 
 TEST(ItemLinks, NameBetweenTheBrackets) {
@@ -259,10 +268,10 @@ TEST(ItemLinks, NameBetweenTheBrackets) {
 }
 
 TEST_F(RecordsTest, Type12OnePartyMemberByPosition) {
-  TLigne l = Payload()(21, 2)(3, 1)(0x010203, 3)(0x040506, 3)(60, 1)(0x070809, 3)(0x0A0B0C, 3)(1, 1)(0x0D0E0F, 3)(
-                 0x101112, 3)
-                 .Buffs({16}, {})
-                 .Line(12);
+  TLigne l =
+      Payload()(21, 2)(3, 1)(0x010203, 3)(0x040506, 3)(60, 1)(0x070809, 3)(0x0A0B0C, 3)(1, 1)(0x0D0E0F, 3)(0x101112, 3)
+          .Buffs({16}, {})
+          .Line(12);
   io->AcquisitionDonneesType12(l);
   TCreatureSimple& m = *cm->Party[3];
   EXPECT_EQ(m.Name, "Thrall");

@@ -14,10 +14,10 @@ TEST(TIniLineTest, ClassifiesLinesAfterTrimmingSpacesOnly) {
     const char* type;
   };
   const Case cases[] = {
-      {"  [Zone]  ", "section"}, {"[ Zone ]", "section"}, {"[Zone", "error"},      {"  ; x = 1", "comment"},
-      {"' x = 1", "comment"},    {"", "comment"},         {"   ", "comment"},      {"\t[Zone]", "error"},
-      {"\t[Zone]=1", "keyvalue"}, {"a=b", "keyvalue"},    {"[a]=b", "keyvalue"},  {"[Zone] ; note", "error"},
-      {"plain", "error"},        {"[]", "section"},
+      {"  [Zone]  ", "section"},  {"[ Zone ]", "section"}, {"[Zone", "error"},    {"  ; x = 1", "comment"},
+      {"' x = 1", "comment"},     {"", "comment"},         {"   ", "comment"},    {"\t[Zone]", "error"},
+      {"\t[Zone]=1", "keyvalue"}, {"a=b", "keyvalue"},     {"[a]=b", "keyvalue"}, {"[Zone] ; note", "error"},
+      {"plain", "error"},         {"[]", "section"},
   };
   for (const Case& c : cases) EXPECT_EQ(SM.IniLineGetType(c.line), c.type) << "\"" << c.line << "\"";
   EXPECT_EQ(SM.IniLineGetSection("  [ Zone ] "), " Zone ");
@@ -145,8 +145,9 @@ TEST_F(TIniManagerTest, FileProblemsAreReportedAndLeaveTheManagerEmpty) {
 TEST_F(TIniManagerTest, HostileContentLoadsWithoutHarm) {
   const std::string longValue(100000, 'v');
   const std::string semicolons(50000, ';');
-  std::string content = "[S\xC3\xA9]\r\nlong=" + longValue + "\nsemi=" + semicolons + "\nequals=" +
-                        std::string(100000, '=') + "\n\xFF\xFE=\x80\x81\r\n" + std::string(100000, '[') + "\n";
+  std::string content = "[S\xC3\xA9]\r\nlong=" + longValue + "\nsemi=" + semicolons +
+                        "\nequals=" + std::string(100000, '=') + "\n\xFF\xFE=\x80\x81\r\n" + std::string(100000, '[') +
+                        "\n";
   const TIniManager ini = Load(content);
   EXPECT_EQ(ini.Get("S\xC3\xA9", "long"), longValue);
   EXPECT_EQ(ini.Get("S\xC3\xA9", "semi"), semicolons);

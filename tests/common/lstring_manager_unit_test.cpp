@@ -35,7 +35,7 @@ TEST(TStringManagerFieldsTest, PositionsAreOneBasedAndClipped) {
     int32_t from, to;
     const char* expected;
   };
-  const Case cases[] = {{"abcdef", 0, 2, "ab"}, {"abc", 2, 10, "bc"}, {"abc", 3, 2, ""},
+  const Case cases[] = {{"abcdef", 0, 2, "ab"}, {"abc", 2, 10, "bc"},   {"abc", 3, 2, ""},
                         {"", 1, 5, ""},         {"abc", -9, 99, "abc"}, {"abc", 4, 9, ""}};
   for (const Case& c : cases) EXPECT_EQ(SM.MyStrCopy(c.s, c.from, c.to), c.expected) << c.from << ".." << c.to;
   EXPECT_EQ(SM.MyStrPos("cd", "abcdcd"), 3);
@@ -67,14 +67,22 @@ TEST(TStringManagerRecognisersTest, NumbersDatesAndDocuments) {
   };
   const std::string digits18(18, '9'), digits19(19, '9');
   const Case cases[] = {
-      {&TStringManager::IsAInteger, "0", true},         {&TStringManager::IsAInteger, "-12", true},
-      {&TStringManager::IsAInteger, "007", false},      {&TStringManager::IsAInteger, "-0", false},
-      {&TStringManager::IsAInteger, "", false},         {&TStringManager::IsAInteger, " 1", false},
-      {&TStringManager::IsAReal, "0,5", true},          {&TStringManager::IsAReal, "-12.25", true},
-      {&TStringManager::IsAReal, ".5", false},          {&TStringManager::IsAReal, "1.", false},
-      {&TStringManager::IsAReal, "12", true},           {&TStringManager::IsAReal, "1,2,3", false},
-      {&TStringManager::IsAIntegerSerie, "007", true},  {&TStringManager::IsABoolean, "True", false},
-      {&TStringManager::IsADate, "31/12/2020", true},   {&TStringManager::IsADate, "1/1/2020", false},
+      {&TStringManager::IsAInteger, "0", true},
+      {&TStringManager::IsAInteger, "-12", true},
+      {&TStringManager::IsAInteger, "007", false},
+      {&TStringManager::IsAInteger, "-0", false},
+      {&TStringManager::IsAInteger, "", false},
+      {&TStringManager::IsAInteger, " 1", false},
+      {&TStringManager::IsAReal, "0,5", true},
+      {&TStringManager::IsAReal, "-12.25", true},
+      {&TStringManager::IsAReal, ".5", false},
+      {&TStringManager::IsAReal, "1.", false},
+      {&TStringManager::IsAReal, "12", true},
+      {&TStringManager::IsAReal, "1,2,3", false},
+      {&TStringManager::IsAIntegerSerie, "007", true},
+      {&TStringManager::IsABoolean, "True", false},
+      {&TStringManager::IsADate, "31/12/2020", true},
+      {&TStringManager::IsADate, "1/1/2020", false},
       {&TStringManager::IsAnEmailAddress, "a.b@cd.fr", true},
       {&TStringManager::IsAnEmailAddress, "A@cd.fr", false},
       {&TStringManager::IsATelephoneNumber, "+33 1.23", true},
@@ -83,12 +91,14 @@ TEST(TStringManagerRecognisersTest, NumbersDatesAndDocuments) {
       {&TStringManager::IsAFactureNumber, "FA02345", false},
       {&TStringManager::IsAFactureFANumber, "FA012345", true},
       {&TStringManager::IsAFactureScissionNumber, "FA123456", true},
-      {&TStringManager::IsAAvoirNumber, "AV99", false}, {&TStringManager::IsAAvoirNumber, "AV100", true},
+      {&TStringManager::IsAAvoirNumber, "AV99", false},
+      {&TStringManager::IsAAvoirNumber, "AV100", true},
       {&TStringManager::IsADevisDENumber, "DE012345", true},
       {&TStringManager::IsACorrectSocieteName, "ACME SA", true},
       {&TStringManager::IsACorrectContactName, "1ABC", false},
       {&TStringManager::IsACorrectIdCEE, "FR12345678901", true},
-      {&TStringManager::IsACIP7, " 1234562 ", true},    {&TStringManager::IsACIP7, "1234563", false},
+      {&TStringManager::IsACIP7, " 1234562 ", true},
+      {&TStringManager::IsACIP7, "1234563", false},
       {&TStringManager::IsACIP13, "3400930000001", false},
       {&TStringManager::IsACIP13, "3400930000005", true},
   };
@@ -183,10 +193,10 @@ TEST_F(TStringManagerTest, ComparisonSortsNumbersAsNumbers) {
   };
   const Case cases[] = {
       // Credit notes compare by number; "AV99" has too few digits to be one, so bytes decide.
-      {"AV1000", "AV999", 1},         {"AV100", "AV99", -1},
-      {"DE10000", "DE9999", 1},       {"FA12345", "AV100", 1},   {"9,5", "10", -1},
-      {"02/01/2020", "01/02/2020", -1}, {"FA012345", "FA012344", 1}, {"abc", "abd", -1},
-      {"ab", "abc", -1},              {"\xC3\xA9", "z", 1},      {"x", "x", 0},
+      {"AV1000", "AV999", 1},      {"AV100", "AV99", -1}, {"DE10000", "DE9999", 1},
+      {"FA12345", "AV100", 1},     {"9,5", "10", -1},     {"02/01/2020", "01/02/2020", -1},
+      {"FA012345", "FA012344", 1}, {"abc", "abd", -1},    {"ab", "abc", -1},
+      {"\xC3\xA9", "z", 1},        {"x", "x", 0},
   };
   for (const Case& c : cases) {
     const int r = SM.CompareStringsWithTypeDetection(c.a, c.b);

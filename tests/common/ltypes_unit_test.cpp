@@ -164,8 +164,8 @@ TEST_F(TListOfPairOfStringsTest, MissingKeyWarnsOnlyInGetValue) {
   EXPECT_EQ(list.GetValue("x"), "");
   auto lines = TraceLines();
   std::vector<std::string> added(lines.begin() + static_cast<long>(before), lines.end());
-  EXPECT_EQ(added, (std::vector<std::string>{"---Warning---",
-                                             "TListOfPairOfStrings.getValue: parametre n'existe pas : x"}));
+  EXPECT_EQ(added,
+            (std::vector<std::string>{"---Warning---", "TListOfPairOfStrings.getValue: parametre n'existe pas : x"}));
 }
 
 TEST_F(TListOfPairOfStringsTest, EmptyKeyIsRefusedEmptyValueIsStoredWithAWarning) {

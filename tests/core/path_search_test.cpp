@@ -80,8 +80,8 @@ TEST_F(PathSearchTest, PathsAroundASingleNearestVertex) {
 TEST_F(PathSearchTest, PathTakesTheShorterOfTwoWays) {
   TZone zone(nullptr, "", 0);
   // Via (0, 1000): 1000 + 6403; via (1000, 0) and (1000, 1000): 2000 + 5657.
-  zone.ZoneGraph = MakeGraph({{0, 0}, {1000, 0}, {1000, 1000}, {5000, 5000}, {0, 1000}},
-                             {{0, 1}, {1, 2}, {2, 3}, {0, 4}, {4, 3}});
+  zone.ZoneGraph =
+      MakeGraph({{0, 0}, {1000, 0}, {1000, 1000}, {5000, 5000}, {0, 1000}}, {{0, 1}, {1, 2}, {2, 3}, {0, 4}, {4, 3}});
   auto path = zone.BuildPath(Int64Point(-50, 10), Int64Point(5100, 5100));
   EXPECT_EQ(PathCoords(path.get()), (Coords{{-50, 10}, {0, 0}, {0, 1000}, {5000, 5000}, {5100, 5100}}));
 }

@@ -67,10 +67,10 @@ inline std::unique_ptr<TPath> LiteralReadPath(const TGraph& ATree, const TGraphS
 struct TRandomGraphOptions {
   int32_t Vertices = 50;
   int32_t ExtraEdges = 40;
-  int32_t GridStep = 0;          // > 0: positions on a coarse grid, so equal distances are common
-  int32_t Span = 1000000;        // positions in 0 .. Span
-  bool Connected = true;         // false: some vertices are left in separate parts
-  int32_t DuplicateEdges = 0;    // edges added a second time
+  int32_t GridStep = 0;            // > 0: positions on a coarse grid, so equal distances are common
+  int32_t Span = 1000000;          // positions in 0 .. Span
+  bool Connected = true;           // false: some vertices are left in separate parts
+  int32_t DuplicateEdges = 0;      // edges added a second time
   int32_t DuplicatePositions = 0;  // extra vertices at the position of an existing one
 };
 

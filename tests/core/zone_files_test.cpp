@@ -112,20 +112,26 @@ TEST_F(ZoneFilesTest, ZoneNamesMapToRouteFilesExactly) {
 TEST_F(ZoneFilesTest, FarmCycleChosenByLevelFirstSectionWins) {
   WriteFile("Data/Cycles.ini",
             "[Cycle-1]\r\nzone=Durotar\r\nlevelFrom=1\r\nlevelTo=60\r\nx1=1\r\ny1=1\r\n"
-            "[Cycle-2]\r\nzone=" + std::string(kZone) + "\r\nlevelFrom=10\r\nlevelTo=20\r\ndescription=bas\r\n"
-            "x1=100\r\ny1=200\r\nx2=300\r\ny2=400\r\nx4=9\r\ny4=9\r\n"
-            "[Cycle-3]\r\nzone=" + std::string(kZone) + "\r\nlevelFrom=15\r\ndescription=haut\r\nx1=5\r\ny1=6\r\n"
-            "[Cycle-5]\r\nzone=" + std::string(kZone) + "\r\nlevelFrom=1\r\nlevelTo=9\r\nx1=7\r\ny1=7\r\n");
+            "[Cycle-2]\r\nzone=" +
+                std::string(kZone) +
+                "\r\nlevelFrom=10\r\nlevelTo=20\r\ndescription=bas\r\n"
+                "x1=100\r\ny1=200\r\nx2=300\r\ny2=400\r\nx4=9\r\ny4=9\r\n"
+                "[Cycle-3]\r\nzone=" +
+                std::string(kZone) +
+                "\r\nlevelFrom=15\r\ndescription=haut\r\nx1=5\r\ny1=6\r\n"
+                "[Cycle-5]\r\nzone=" +
+                std::string(kZone) + "\r\nlevelFrom=1\r\nlevelTo=9\r\nx1=7\r\ny1=7\r\n");
   TZone zone(nullptr, kZone, 1);
-  ASSERT_EQ(zone.AllCycleFarm.size(), 2u);  // Durotar's cycle is not ours; Cycle-5 lies after a gap
+  ASSERT_EQ(zone.AllCycleFarm.size(), 2u);        // Durotar's cycle is not ours; Cycle-5 lies after a gap
   EXPECT_EQ(zone.AllCycleFarm[1]->LevelMax, 60);  // "levelTo" absent
-  EXPECT_EQ(zone.AllCycleFarm[0]->Count(), 2);     // x3 missing: x4 is never read
+  EXPECT_EQ(zone.AllCycleFarm[0]->Count(), 2);    // x3 missing: x4 is never read
 
   struct Case {
     int Level;
     const char* Description;  // "" when no cycle is chosen
     int64_t FirstX;
-  } cases[] = {{10, "bas", 100}, {15, "bas", 100}, {20, "bas", 100}, {21, "haut", 5}, {60, "haut", 5}, {61, "", 0}, {9, "", 0}};
+  } cases[] = {{10, "bas", 100}, {15, "bas", 100}, {20, "bas", 100}, {21, "haut", 5},
+               {60, "haut", 5},  {61, "", 0},      {9, "", 0}};
   for (const Case& c : cases) {
     zone.SetCycleFarmCurrentIndex(2);
     zone.CurrentPath = std::make_unique<TPath>();
@@ -154,9 +160,12 @@ TEST_F(ZoneFilesTest, MailboxesOfTheZoneAreRead) {
 }
 
 TEST_F(ZoneFilesTest, PlantsSavedAndReadBackKeepingOtherZones) {
-  WriteFile("Data/Plantes.ini", "[Plante-1]\r\n   zone = Durotar\r\n   x=11\r\n   y=12\r\n"
-                                "[Plante-2]\r\n   zone = " + std::string(kZone) + "\r\n   x=1\r\n   y=2\r\n"
-                                "[Plante-3]\r\n   zone = Tanaris\r\n   x=31\r\n   y=32\r\n");
+  WriteFile("Data/Plantes.ini",
+            "[Plante-1]\r\n   zone = Durotar\r\n   x=11\r\n   y=12\r\n"
+            "[Plante-2]\r\n   zone = " +
+                std::string(kZone) +
+                "\r\n   x=1\r\n   y=2\r\n"
+                "[Plante-3]\r\n   zone = Tanaris\r\n   x=31\r\n   y=32\r\n");
   TZone zone(nullptr, kZone, 1);
   ASSERT_EQ(zone.Plants.size(), 1u);
   zone.Plants.clear();
@@ -166,8 +175,11 @@ TEST_F(ZoneFilesTest, PlantsSavedAndReadBackKeepingOtherZones) {
   EXPECT_EQ(ReadFile("Data/Plantes.ini"),
             "[Plante-1]\r\n   zone = Durotar\r\n   x=11\r\n   y=12\r\n"
             "[Plante-2]\r\n   zone = Tanaris\r\n   x=31\r\n   y=32\r\n"
-            "[Plante-3]\r\n   zone = " + std::string(kZone) + "\r\n   x=500\r\n   y=-600\r\n"
-            "[Plante-4]\r\n   zone = " + std::string(kZone) + "\r\n   x=700\r\n   y=800\r\n");
+            "[Plante-3]\r\n   zone = " +
+                std::string(kZone) +
+                "\r\n   x=500\r\n   y=-600\r\n"
+                "[Plante-4]\r\n   zone = " +
+                std::string(kZone) + "\r\n   x=700\r\n   y=800\r\n");
   TZone again(nullptr, kZone, 1);
   ASSERT_EQ(again.Plants.size(), 2u);
   EXPECT_EQ(again.Plants[0]->X, 500);
@@ -191,7 +203,7 @@ TEST_F(ZoneFilesTest, GraphDrawsVerticesAndEdgesInBlue) {
   g.Link(a, b);
   plat::TBitmap canvas(100, 100, 0x00FFFFFF);
   g.Draw(plat::TRect{0, 0, 1000, 1000}, 100, 100, canvas);
-  EXPECT_EQ(canvas.Pixel(10, 50), 0xFF0000u);  // on the edge from (10, 10) to (10, 90)
+  EXPECT_EQ(canvas.Pixel(10, 50), 0xFF0000u);        // on the edge from (10, 10) to (10, 90)
   EXPECT_EQ(canvas.Pixel(50, 50), plat::clDefault);  // background
-  EXPECT_EQ(canvas.Pixel(9, 9), 0xFF0000u);  // the vertex's small square
+  EXPECT_EQ(canvas.Pixel(9, 9), 0xFF0000u);          // the vertex's small square
 }

@@ -37,14 +37,13 @@ class ChatRecorder {
     const std::vector<sim::KeyEvent>& log = FSim.Window(FWindow)->KeyLog;
     std::vector<ChatCommand> result;
     for (const auto& [index, text] : FPasted) {
-      const bool framed = index >= 3 && index + 4 < log.size() &&
-                          IsKey(log[index - 3], plat::WM_KEYDOWN_, plat::VK_RETURN_) &&
-                          IsKey(log[index - 2], plat::WM_KEYUP_, plat::VK_RETURN_) &&
-                          IsKey(log[index - 1], plat::WM_KEYDOWN_, plat::VK_CONTROL_) &&
-                          IsKey(log[index + 1], plat::WM_KEYUP_, 86) &&
-                          IsKey(log[index + 2], plat::WM_KEYUP_, plat::VK_CONTROL_) &&
-                          IsKey(log[index + 3], plat::WM_KEYDOWN_, plat::VK_RETURN_) &&
-                          IsKey(log[index + 4], plat::WM_KEYUP_, plat::VK_RETURN_);
+      const bool framed =
+          index >= 3 && index + 4 < log.size() && IsKey(log[index - 3], plat::WM_KEYDOWN_, plat::VK_RETURN_) &&
+          IsKey(log[index - 2], plat::WM_KEYUP_, plat::VK_RETURN_) &&
+          IsKey(log[index - 1], plat::WM_KEYDOWN_, plat::VK_CONTROL_) && IsKey(log[index + 1], plat::WM_KEYUP_, 86) &&
+          IsKey(log[index + 2], plat::WM_KEYUP_, plat::VK_CONTROL_) &&
+          IsKey(log[index + 3], plat::WM_KEYDOWN_, plat::VK_RETURN_) &&
+          IsKey(log[index + 4], plat::WM_KEYUP_, plat::VK_RETURN_);
       result.push_back({framed ? log[index - 3].Time : log[index].Time, framed ? text : "<malformed>"});
     }
     return result;

@@ -10,18 +10,15 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Fills a cell the way the pixel channel does.
-TItem* Put(TSacADos& sac, int32_t bag, int32_t slot, const std::string& name, int32_t qty = 1,
-           bool broken = false) {
+TItem* Put(TSacADos& sac, int32_t bag, int32_t slot, const std::string& name, int32_t qty = 1, bool broken = false) {
   TItem* item = sac.GetItem(bag, slot);
   if (!item) item = sac.SetItem(bag, slot, std::make_unique<TItem>());
   item->Bag = bag;
   item->Slot = slot;
   item->Name = name;
   item->Link = name == "slotvide" ? "slotvide" : "|Hitem:1|h[" + name + "]|h|r";
-  if (bag < CONST_SAC_EQUIPMENT_ROW)
-    item->Qty = qty;
-  else
-    item->IsBroken = broken;
+  if (bag < CONST_SAC_EQUIPMENT_ROW) item->Qty = qty;
+  else item->IsBroken = broken;
   return item;
 }
 
@@ -75,10 +72,10 @@ TEST_F(SacADosGridTest, SlotCountsSkipColumnZeroAndTheEquipmentRow) {
   Put(Sac, 0, 1, "Pain invoqué", 4);
   Put(Sac, 0, 2, "slotvide");
   Put(Sac, 4, 30, "Bandage en lin", 3);
-  Put(Sac, 2, 0, "Sac vaseux", 1);   // column 0: not a slot
-  Put(Sac, 1, 0, "slotvide");        // column 0: not a slot
-  Put(Sac, 5, 16, "Épée longue");    // equipment
-  Put(Sac, 5, 17, "slotvide");       // equipment
+  Put(Sac, 2, 0, "Sac vaseux", 1);  // column 0: not a slot
+  Put(Sac, 1, 0, "slotvide");       // column 0: not a slot
+  Put(Sac, 5, 16, "Épée longue");   // equipment
+  Put(Sac, 5, 17, "slotvide");      // equipment
   EXPECT_EQ(Sac.CountOccupiedSlots(), 2);
   EXPECT_EQ(Sac.CountFreeSlots(), 1);
   EXPECT_EQ(Sac.CountTotalSlots(), 3);
@@ -109,7 +106,7 @@ TEST_F(SacADosGridTest, ConjuredAndTotalCounts) {
   Put(Sac, 0, 4, "Eau invoquée", 4);
   Put(Sac, 0, 5, "Eau pétillante invoquée", 1);
   Put(Sac, 0, 6, "Eau de source", 6);
-  Put(Sac, 0, 7, "Bonbons", 10);          // both a food and a drink
+  Put(Sac, 0, 7, "Bonbons", 10);            // both a food and a drink
   Put(Sac, 0, 8, "Citrouille lunaire", 2);  // listed twice among the foods
   Put(Sac, 0, 9, "Bandage épais en lin", 8);
   Put(Sac, 1, 1, "Bandage en lin", 1);
@@ -169,7 +166,7 @@ class SacADosTest : public SimTest {
 
 TEST_F(SacADosTest, FoodAndDrinkByPreferenceAndLevel) {
   Player->SetLevel(20);
-  Put(*Sac, 0, 1, "Pain noir invoqué", 10);     // level 25
+  Put(*Sac, 0, 1, "Pain noir invoqué", 10);       // level 25
   Put(*Sac, 0, 2, "Eau de source invoquée", 10);  // level 25
   EXPECT_EQ(Sac->GetNourritureItem(), nullptr);
   EXPECT_EQ(Sac->GetBoissonItem(), nullptr);
@@ -187,13 +184,12 @@ TEST_F(SacADosTest, FoodAndDrinkByPreferenceAndLevel) {
 TEST_F(SacADosTest, OnlyAWarriorFallsBackOnBuffFood) {
   Player->SetLevel(20);
   Put(*Sac, 0, 1, "Pain noir invoqué", 10);
-  Put(*Sac, 0, 2, "Tourte surprise", 3);           // buff food, level 25
+  Put(*Sac, 0, 2, "Tourte surprise", 3);            // buff food, level 25
   Put(*Sac, 0, 3, "Queue de lézard croquante", 3);  // buff food, level 12
   for (const char* classe : {"Mage", "Prêtre", "Guerrier"}) {
     Player->Classe = classe;
     EXPECT_EQ(Sac->GetBouffeBuffItem(), Sac->GetItem(0, 3)) << classe;
-    EXPECT_EQ(Sac->GetNourritureItem(), Player->Classe == "Guerrier" ? Sac->GetItem(0, 3) : nullptr)
-        << classe;
+    EXPECT_EQ(Sac->GetNourritureItem(), Player->Classe == "Guerrier" ? Sac->GetItem(0, 3) : nullptr) << classe;
   }
   Player->SetLevel(5);
   EXPECT_EQ(Sac->GetNourritureItem(), nullptr);  // the warrior has no buff food at level 5
@@ -206,9 +202,8 @@ TEST_F(SacADosTest, UseCommandsForSelfAndForAWeapon) {
   EXPECT_TRUE(Sac->UseItem(Sac->GetItem(0, 3), true, 0));
   EXPECT_TRUE(Sac->UseItem("Poison instantané", false, CONST_INVSLOT_MAINHAND));
   EXPECT_EQ(Chat->Commands(),
-            (std::vector<ChatCommand>{
-                {start, "/script UseContainerItem(0,3,1)"},
-                {start + 50, "/script UseContainerItem(2,7,0); PickupInventoryItem(16)"}}));
+            (std::vector<ChatCommand>{{start, "/script UseContainerItem(0,3,1)"},
+                                      {start + 50, "/script UseContainerItem(2,7,0); PickupInventoryItem(16)"}}));
   const Lines lines = TraceLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Use Item  Pain invoqué"), lines.end());
 }

@@ -32,10 +32,9 @@ TEST_F(SpellBookTest, RecordFieldsGiveNameRankAndCost) {
 
 TEST_F(SpellBookTest, OnlyRangFollowedByANumberWithoutLeadingZeroIsARank) {
   const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"Rang 1", 1},       {"Rang 12", 12}, {"Rang 0", 0},       {"Rang 07", 0},
-      {"rang 3", 0},       {"Rang3", 0},    {"Rang 3 ", 0},      {" Rang 3", 0},
-      {"", 0},             {"Rang ", 0},    {"Rang -2", 0},      {"Rang 99999999999", 0},
-      {"Apprenti", 0},
+      {"Rang 1", 1},  {"Rang 12", 12},         {"Rang 0", 0},   {"Rang 07", 0}, {"rang 3", 0},
+      {"Rang3", 0},   {"Rang 3 ", 0},          {" Rang 3", 0},  {"", 0},        {"Rang ", 0},
+      {"Rang -2", 0}, {"Rang 99999999999", 0}, {"Apprenti", 0},
   };
   int32_t offset = 1;
   for (const auto& [text, rank] : cases) {
@@ -83,7 +82,7 @@ TEST_F(SpellBookTest, FindSpellByNameRankOrHighestRank) {
   book.AddOrUpdateSpell(11, CONST_BOOKTYPE_SPELL, "Éclair;Rang 12;90");
   book.AddOrUpdateSpell(4, CONST_BOOKTYPE_SPELL, "Éclair;Rang 3;30");
   book.AddOrUpdateSpell(12, CONST_BOOKTYPE_SPELL, "Éclair;Rang 12;91");  // same rank, later
-  book.AddOrUpdateSpell(2, CONST_BOOKTYPE_SPELL, "éclair;Rang 40;1");   // other letter case
+  book.AddOrUpdateSpell(2, CONST_BOOKTYPE_SPELL, "éclair;Rang 40;1");    // other letter case
   EXPECT_EQ(book.FindSpell("Éclair")->Offset, 10);
   EXPECT_EQ(book.FindSpell("Éclair", 0)->Offset, 11);
   EXPECT_EQ(book.FindMaxRankSpell("Éclair")->Offset, 11);
@@ -122,8 +121,7 @@ TEST_F(SpellBookTest, BuiltInCooldownsWithoutAFile) {
   }
   // The missing file was reported by the INI reader.
   bool reported = false;
-  for (const std::string& line : TraceLines())
-    reported |= line.find("Bad filename") != std::string::npos;
+  for (const std::string& line : TraceLines()) reported |= line.find("Bad filename") != std::string::npos;
   EXPECT_TRUE(reported);
 }
 
@@ -186,9 +184,8 @@ TEST_F(SpellBookTest, ShowListsEveryEntryAndDestructionIsLogged) {
     book.Show();
     const Lines lines = TraceLines();
     EXPECT_EQ(Lines(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
-              (Lines{"SORT NUMERO  0", "Nom :  Morsure", "Rang :  2", "Offset, booktype :  7 2",
-                     "Cout :  15", "EnergyType :  0", "CastingOrChannelingType :  0",
-                     "Cooldown :  0"}));
+              (Lines{"SORT NUMERO  0", "Nom :  Morsure", "Rang :  2", "Offset, booktype :  7 2", "Cout :  15",
+                     "EnergyType :  0", "CastingOrChannelingType :  0", "Cooldown :  0"}));
   }
   EXPECT_EQ(TraceLines().back(), "TSPell.Destroy offset  7  booktype  2");
 }

@@ -202,8 +202,7 @@ TEST_F(CommunicatorTest, ALastingOutageIsSaidAtMostOnceAMinuteWithTheCountOfFail
     ASSERT_EQ(failures.size(), 10u);  // the first failure, then one a minute
     EXPECT_EQ(failures[0], "echec a envoi de  DEBUG;n");
     for (size_t i = 1; i < failures.size(); ++i)
-      EXPECT_EQ(failures[i], "echec a envoi de  DEBUG;n (" + c.count +
-                                 " envois en echec depuis le message precedent)");
+      EXPECT_EQ(failures[i], "echec a envoi de  DEBUG;n (" + c.count + " envois en echec depuis le message precedent)");
   }
 }
 

@@ -136,8 +136,8 @@ TEST_F(FishingTest, TwoFishingWindowsDueTogetherNeverInterleaveOnTheMouse) {
   }
   const auto casts = [&](int32_t ch) {
     const auto chat = world.Log().OfKind("chat", ch);
-    return static_cast<size_t>(std::count_if(chat.begin(), chat.end(),
-                                             [](const auto& e) { return e.Text == "/orvaneutils peche"; }));
+    return static_cast<size_t>(
+        std::count_if(chat.begin(), chat.end(), [](const auto& e) { return e.Text == "/orvaneutils peche"; }));
   };
   EXPECT_GE(casts(kFisher), 8u);
   EXPECT_EQ(runs['a'], casts(kFisher));

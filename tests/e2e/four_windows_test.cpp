@@ -7,13 +7,13 @@
 
 #include "app/tarnix_unit.h"
 #include "channel/interfaceorvane_unit.h"
+#include "core/lutils_unit.h"
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 #include "practice/practice_scenario.h"
 #include "practice/practice_sim.h"
 #include "support/sim_fixture.h"
@@ -157,7 +157,8 @@ TEST_F(FourWindowsTest, AChatLineCastReachesThePracticeGameAsTheRightSpellOnTheR
   Sim().RunFor(100);
   const auto chat = world.Log().OfKind("chat", 1);
   ASSERT_FALSE(chat.empty());
-  EXPECT_NE(chat.back().Text.find("CastSpell(" + std::to_string(entry->Offset) + ",BOOKTYPE_SPELL);"), std::string::npos)
+  EXPECT_NE(chat.back().Text.find("CastSpell(" + std::to_string(entry->Offset) + ",BOOKTYPE_SPELL);"),
+            std::string::npos)
       << chat.back().Text;
   // The game cast that very spell on that creature.
   const auto casts = world.Log().OfKind("cast", 1);
@@ -171,7 +172,8 @@ TEST_F(FourWindowsTest, TheFeedingSequenceFeedsTheHuntersPetFromItsBags) {
   Sim().RunFor(1500);
   TCreatureManager* hunter = nullptr;
   for (int i = 1; i <= 2; ++i)
-    if (CM[static_cast<size_t>(i)] && CM[static_cast<size_t>(i)]->Player->Classe == "Chasseur") hunter = CM[static_cast<size_t>(i)].get();
+    if (CM[static_cast<size_t>(i)] && CM[static_cast<size_t>(i)]->Player->Classe == "Chasseur")
+      hunter = CM[static_cast<size_t>(i)].get();
   ASSERT_TRUE(hunter);
   const practice::TCharacter& c = WindowOf(hunter->WowHandle)->Client().Character();
   const practice::TUnit& pet = *world.Unit(c.PetUnitId);
@@ -226,7 +228,8 @@ TEST_F(FourWindowsTest, TheBobberCursorHasAFingerprintOfItsOwnWhateverCameBefore
   }
   EXPECT_EQ(ordinary[1], ordinary[2]);
   EXPECT_EQ(overBobber[1], overBobber[2]);
-  for (int round = 0; round < 3; ++round) EXPECT_NE(ordinary[static_cast<size_t>(round)], overBobber[static_cast<size_t>(round)]) << round;
+  for (int round = 0; round < 3; ++round)
+    EXPECT_NE(ordinary[static_cast<size_t>(round)], overBobber[static_cast<size_t>(round)]) << round;
 }
 
 TEST_F(FourWindowsTest, MoveToWalksTheDurotarRouteToAPointTwentyThousandAway) {

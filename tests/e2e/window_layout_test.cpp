@@ -52,12 +52,14 @@ TEST_P(WindowLayoutTest, NoWindowCoversABlockAndEveryPlannedBlockReads) {
   for (size_t i = 0; i < layout.Clients.size(); ++i) {
     const plat::TRect& r = layout.Clients[i];
     EXPECT_GE(r.Width(), practice::kPracticeMinClientWidth);
-    outers.push_back({r.Left - frame.X / 2, r.Top - (frame.Y - frame.X / 2), r.Right + frame.X / 2, r.Bottom + frame.X / 2});
+    outers.push_back(
+        {r.Left - frame.X / 2, r.Top - (frame.Y - frame.X / 2), r.Right + frame.X / 2, r.Bottom + frame.X / 2});
     EXPECT_GE(outers.back().Left, 0);
     EXPECT_GE(outers.back().Top, 0);
     EXPECT_LE(outers.back().Right, c.Width);
     EXPECT_LE(outers.back().Bottom, c.Height);
-    for (size_t k = 0; k + 1 < outers.size(); ++k) EXPECT_FALSE(RectsOverlap(outers[k], outers.back())) << i << " " << k;
+    for (size_t k = 0; k + 1 < outers.size(); ++k)
+      EXPECT_FALSE(RectsOverlap(outers[k], outers.back())) << i << " " << k;
     blocks.push_back(practice::BlockOnScreen(r));
     desktop.AddWindow(world, static_cast<int32_t>(i + 1), r);
   }
@@ -81,16 +83,15 @@ TEST_P(WindowLayoutTest, NoWindowCoversABlockAndEveryPlannedBlockReads) {
             0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, WindowLayoutTest,
-                         ::testing::Values(TLayoutCase{800, 600, 1, 0}, TLayoutCase{1024, 768, 1, 1},
-                                           TLayoutCase{1024, 768, 4, 2}, TLayoutCase{1280, 1024, 4, 4},
-                                           TLayoutCase{1280, 800, 4, 4}, TLayoutCase{1024, 600, 4, 1}, TLayoutCase{1600, 1200, 4, 4},
-                                           TLayoutCase{1920, 1080, 4, 4}, TLayoutCase{2560, 1440, 2, 2}),
-                         [](const ::testing::TestParamInfo<TLayoutCase>& info) {
-                           const TLayoutCase& c = info.param;
-                           return std::to_string(c.Width) + "x" + std::to_string(c.Height) + "_asked" +
-                                  std::to_string(c.Asked);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WindowLayoutTest,
+    ::testing::Values(TLayoutCase{800, 600, 1, 0}, TLayoutCase{1024, 768, 1, 1}, TLayoutCase{1024, 768, 4, 2},
+                      TLayoutCase{1280, 1024, 4, 4}, TLayoutCase{1280, 800, 4, 4}, TLayoutCase{1024, 600, 4, 1},
+                      TLayoutCase{1600, 1200, 4, 4}, TLayoutCase{1920, 1080, 4, 4}, TLayoutCase{2560, 1440, 2, 2}),
+    [](const ::testing::TestParamInfo<TLayoutCase>& info) {
+      const TLayoutCase& c = info.param;
+      return std::to_string(c.Width) + "x" + std::to_string(c.Height) + "_asked" + std::to_string(c.Asked);
+    });
 
 TEST(FindFreePlace, ThePreferredPlaceWhenFreeElseTheRightmostFreeOneElseNothing) {
   const std::vector<plat::TRect> blocks{{0, 0, 900, 20}, {0, 400, 900, 420}};

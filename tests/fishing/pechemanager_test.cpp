@@ -50,8 +50,8 @@ TEST_F(PecheTest, AWideEnoughSpotIsWatchedWithTheSensitivityAsAFractionThenStruc
     int32_t percent;
     const char* precision;
   };
-  for (const Case c : {Case{5, "DetectChangementPixels. Precision :  0,05"},
-                       Case{8, "DetectChangementPixels. Precision :  0,08"}}) {
+  for (const Case c :
+       {Case{5, "DetectChangementPixels. Precision :  0,05"}, Case{8, "DetectChangementPixels. Precision :  0,08"}}) {
     peche->SetPrecisionDetectionChangementPixels(c.percent);
     peche->ZoneBouchon = plat::TRect{100, 200, 131, 221};
     const uint64_t t0 = Sim().Now();

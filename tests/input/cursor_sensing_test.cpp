@@ -2,9 +2,9 @@
 // on a plain simulated desktop whose screen and cursor shapes the tests set.
 #include <algorithm>
 
+#include "core/lutils_unit.h"
 #include "creatures/creatures_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -54,10 +54,8 @@ TEST_F(CursorSensingTest, FingerprintCountsOneColumnAndOneRowOutsideTheBitmap) {
     int32_t expected;
   };
   const Case cases[] = {
-      {32, 32, plat::RGBColor(0, 0, 0), 63 * 765},
-      {32, 32, plat::RGBColor(255, 255, 255), 32 * 32 * 765},
-      {1, 1, plat::RGBColor(0, 0, 0), 765},
-      {1, 1, plat::RGBColor(12, 34, 56), 765},
+      {32, 32, plat::RGBColor(0, 0, 0), 63 * 765},  {32, 32, plat::RGBColor(255, 255, 255), 32 * 32 * 765},
+      {1, 1, plat::RGBColor(0, 0, 0), 765},         {1, 1, plat::RGBColor(12, 34, 56), 765},
       {2, 2, plat::RGBColor(1, 2, 3), 3 * 765 + 6},  // only (1, 1) lies inside
   };
   for (const Case& c : cases) {
@@ -82,8 +80,8 @@ TEST_F(CursorSensingTest, DrawCursorWithoutABitmapSaysSoAndAnUnreadableCursorKee
 
 TEST(Spiral, ThirteenFirstPoints) {
   TMySpirale s;
-  const std::vector<TPoint> expected = {{0, 0},   {-1, 0},  {-1, -1}, {0, -1}, {1, -1}, {1, 0},  {1, 1},
-                                        {0, 1},   {-1, 1},  {-2, 1},  {-2, 0}, {-2, -1}, {-2, -2}};
+  const std::vector<TPoint> expected = {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1},  {1, 0},  {1, 1},
+                                        {0, 1}, {-1, 1}, {-2, 1},  {-2, 0}, {-2, -1}, {-2, -2}};
   std::vector<TPoint> got;
   for (size_t i = 0; i < expected.size(); ++i) got.push_back(s.GetNextSpiralPoint());
   EXPECT_EQ(got, expected);
@@ -252,8 +250,8 @@ TEST_F(DetectorTest, ATimeLimitWithinTheReferenceTakesNoWatchSample) {
 }
 
 TEST_F(DetectorTest, AnEmptyOrOffScreenZoneReturnsAtOnceWithALine) {
-  for (const TRect z : {TRect{100, 100, 100, 104}, TRect{100, 100, 96, 90}, TRect{5000, 5000, 5010, 5010},
-                        TRect{-40, -40, -10, -10}}) {
+  for (const TRect z :
+       {TRect{100, 100, 100, 104}, TRect{100, 100, 96, 90}, TRect{5000, 5000, 5010, 5010}, TRect{-40, -40, -10, -10}}) {
     const uint64_t t0 = Sim().Now();
     km->DetectChangementPixels(z, 23000, 0.05);
     EXPECT_EQ(Sim().Now(), t0);
@@ -283,8 +281,8 @@ TEST_F(CursorSensingTest, TheSweepGoesOnWhileTheCorpsePositionHasAZeroCoordinate
     size_t moves;
     const char* next;
   };
-  for (const Case c : {Case{{300, 0}, 1 + 195, "FinLoot"}, Case{{0, 200}, 1 + 195, "FinLoot"},
-                       Case{{300, 200}, 1, "CliqueLoot"}}) {
+  for (const Case c :
+       {Case{{300, 0}, 1 + 195, "FinLoot"}, Case{{0, 200}, 1 + 195, "FinLoot"}, Case{{300, 200}, 1, "CliqueLoot"}}) {
     p.IlFautLooter = p.IlFautDepecer = true;
     km->MouvementCurseurEnSpirale_Start();
     km->LootPos = c.lootPos;
@@ -326,7 +324,8 @@ TEST_F(CursorSensingTest, ALootSweepAndAnotherWindowsClickerDueTogetherNeverInte
   size_t before = 0, after = 0;
   for (const sim::MouseEventRecord& m : Sim().MouseLog()) {
     if (m.Window != other) continue;
-    EXPECT_FALSE(m.Time >= first && m.Time <= last) << "a click of the other window at " << m.Time << " inside the sweep";
+    EXPECT_FALSE(m.Time >= first && m.Time <= last)
+        << "a click of the other window at " << m.Time << " inside the sweep";
     (m.Time < first ? before : after) += 1;
   }
   // The clicker clicked on both sides of the sweep, never during it.

@@ -1,6 +1,6 @@
+#include "core/lutils_unit.h"
 #include "creatures/creatures_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
-#include "core/lutils_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -27,7 +27,8 @@ TEST(InputHelpers, BoundsAndMapConversions) {
   EXPECT_DOUBLE_EQ(Distance(0.0, 0.0, 3.0, 4.0), 5.0);
   EXPECT_DOUBLE_EQ(Distance(Int64Point(-1000000, 0), Int64Point(2000000, 4000000)), 5000000.0);
   // Far beyond any map, from a damaged file: no overflow.
-  EXPECT_DOUBLE_EQ(Distance(Int64Point(-(int64_t{3} << 60), 0), Int64Point(int64_t{3} << 60, 0)), 6.0 * (int64_t{1} << 60));
+  EXPECT_DOUBLE_EQ(Distance(Int64Point(-(int64_t{3} << 60), 0), Int64Point(int64_t{3} << 60, 0)),
+                   6.0 * (int64_t{1} << 60));
 }
 
 class InputTest : public SimTest {
@@ -79,8 +80,8 @@ TEST_F(InputTest, MapToggleTargetSearchAndLowerCaseCharacters) {
   const uint64_t t = Sim().Now();
   km->ToggleMap();
   EXPECT_EQ(TraceLines().back(), "Toggle Map");
-  const Keys map = {{t, WM_KEYDOWN_, 77, 0}, {t, WM_KEYUP_, 77, 0}, {t + 50, WM_KEYDOWN_, 77, 0},
-                    {t + 50, WM_KEYUP_, 77, 0}};
+  const Keys map = {
+      {t, WM_KEYDOWN_, 77, 0}, {t, WM_KEYUP_, 77, 0}, {t + 50, WM_KEYDOWN_, 77, 0}, {t + 50, WM_KEYUP_, 77, 0}};
   EXPECT_EQ(KeyLog(), map);
   SendKeyChar(window, 'm');
   EXPECT_EQ(KeyLog().back().WParam, 109u);

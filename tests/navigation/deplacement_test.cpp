@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -76,9 +76,9 @@ TEST(DeplacementHeadings, CalculerOrientationInEachQuarter) {
   struct Case {
     int64_t SX, SY, DX, DY;
     int32_t Expected;
-  } cases[] = {{0, 0, 10, 0, 0},     {0, 0, 0, -10, 90},    {0, 0, -10, 0, 180},   {0, 0, 0, 10, 270},
-               {0, 0, 10, 10, 315},  {0, 0, 10, -10, 45},   {0, 0, -10, 10, 225},  {0, 0, -10, -10, 135},
-               {5, 5, 5, 5, 90},     {0, 0, 1000, -1, 0},   {0, 0, 1000, 1, 360},  {0, 0, -1000, 1, 180},
+  } cases[] = {{0, 0, 10, 0, 0},     {0, 0, 0, -10, 90},    {0, 0, -10, 0, 180},  {0, 0, 0, 10, 270},
+               {0, 0, 10, 10, 315},  {0, 0, 10, -10, 45},   {0, 0, -10, 10, 225}, {0, 0, -10, -10, 135},
+               {5, 5, 5, 5, 90},     {0, 0, 1000, -1, 0},   {0, 0, 1000, 1, 360}, {0, 0, -1000, 1, 180},
                {0, 0, 1, -1000, 89}, {100, 100, 200, 0, 45}};
   for (const auto& c : cases)
     EXPECT_EQ(TDeplacementManager::CalculerOrientation(c.SX, c.SY, c.DX, c.DY), c.Expected)
@@ -88,8 +88,10 @@ TEST(DeplacementHeadings, CalculerOrientationInEachQuarter) {
 TEST(DeplacementHeadings, AngleBeetweenStaysWithinHalfATurn) {
   struct Case {
     int32_t A1, A2, Expected;
-  } cases[] = {{350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {180, 0, -180}, {90, 0, -90}, {0, 181, -179}, {181, 0, 179}};
-  for (const auto& c : cases) EXPECT_EQ(TDeplacementManager::AngleBeetween(c.A1, c.A2), c.Expected) << c.A1 << " " << c.A2;
+  } cases[] = {{350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {180, 0, -180},
+               {90, 0, -90},  {0, 181, -179}, {181, 0, 179}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TDeplacementManager::AngleBeetween(c.A1, c.A2), c.Expected) << c.A1 << " " << c.A2;
 }
 
 TEST(DeplacementHeadings, ArrivalRadiusIncludes2000) {

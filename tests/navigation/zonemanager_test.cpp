@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "navigation/deplacement_unit.h"
-#include "core/zones_unit.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -18,8 +18,9 @@ class ZoneManagerTest : public SimTest {
   ZoneManagerTest() {
     std::filesystem::create_directories("Data/Path");
     WriteFile("Data/Path/DUROTAR_PathFile.ini", "[arete-1]\n x1=1000\n y1=1000\n x2=2000\n y2=1000\n");
-    WriteFile("Data/Cycles.ini", "[Cycle-1]\nzone=Durotar\nlevelFrom=1\nlevelTo=9\nx1=1\ny1=1\n"
-                                 "[Cycle-2]\nzone=Durotar\nlevelFrom=10\nlevelTo=20\nx1=500\ny1=600\n");
+    WriteFile("Data/Cycles.ini",
+              "[Cycle-1]\nzone=Durotar\nlevelFrom=1\nlevelTo=9\nx1=1\ny1=1\n"
+              "[Cycle-2]\nzone=Durotar\nlevelFrom=10\nlevelTo=20\nx1=500\ny1=600\n");
     FWow = Sim().CreateWindow("World of Warcraft", plat::TRect{0, 0, 800, 600});
     FCM = std::make_unique<TCreatureManager>(FWow, "");
   }

@@ -1,5 +1,7 @@
 // The simulated platform is the ground every logic test stands on: if its time, desktop or input
 // model is wrong, every other test is wrong with it.
+#include "platform/sim/sim_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/sim_platform.h"
 #include "platform/sim/sim_toolkit.h"
 #include "support/loopback_peer.h"
 
@@ -44,8 +45,8 @@ TEST_F(SimPlatformTest, TimersFireInDueOrderTiesInCreationOrder) {
   auto b = MakeTimer(250, 'b', log);
   auto c = MakeTimer(50, 'c', log);
   sim.RunFor(250);
-  const Fired expected = {{'c', 50}, {'a', 100}, {'c', 100}, {'c', 150}, {'a', 200},
-                          {'c', 200}, {'b', 250}, {'c', 250}};
+  const Fired expected = {{'c', 50},  {'a', 100}, {'c', 100}, {'c', 150},
+                          {'a', 200}, {'c', 200}, {'b', 250}, {'c', 250}};
   // At 100 and 200, 'a' was created before 'c' and goes first.
   EXPECT_EQ(log, expected);
   EXPECT_EQ(sim.Now(), 250u);
@@ -333,19 +334,21 @@ TEST_F(SimPlatformTest, AScreenCopyShowsWhatTheScreenShowsPixelByPixel) {
   sim.SetScreenSize(320, 240);
   std::vector<plat::WindowHandle> windows;
   for (int round = 0; round < 20; ++round) {
-    const plat::WindowHandle w =
-        sim.CreateWindow("W" + std::to_string(round), plat::RectFromBounds(pick(-60, 300), pick(-60, 220), pick(1, 120), pick(1, 90)));
+    const plat::WindowHandle w = sim.CreateWindow(
+        "W" + std::to_string(round), plat::RectFromBounds(pick(-60, 300), pick(-60, 220), pick(1, 120), pick(1, 90)));
     sim.Window(w)->Client.Fill(plat::RGBColor(static_cast<uint8_t>(pick(0, 255)), static_cast<uint8_t>(round * 10), 7));
     if (pick(0, 5) == 0) sim.Window(w)->Visible = false;
     if (pick(0, 5) == 0) sim.Minimize(w);
     if (pick(0, 3) == 0)
-      plat::Screen().DrawLine(0, {pick(0, 319), pick(0, 239)}, {pick(0, 319), pick(0, 239)}, plat::RGBColor(1, 2, 3), 2);
+      plat::Screen().DrawLine(0, {pick(0, 319), pick(0, 239)}, {pick(0, 319), pick(0, 239)}, plat::RGBColor(1, 2, 3),
+                              2);
     const plat::TRect r = plat::RectFromBounds(pick(-20, 300), pick(-20, 220), pick(1, 200), pick(1, 150));
     plat::TBitmap copy;
     plat::Screen().CopyScreen(r, copy);
     for (int32_t y = 0; y < copy.Height(); ++y)
       for (int32_t x = 0; x < copy.Width(); ++x)
-        ASSERT_EQ(copy.Pixel(x, y), sim.ScreenPixel({r.Left + x, r.Top + y})) << "round " << round << " at " << x << "," << y;
+        ASSERT_EQ(copy.Pixel(x, y), sim.ScreenPixel({r.Left + x, r.Top + y}))
+            << "round " << round << " at " << x << "," << y;
   }
 }
 

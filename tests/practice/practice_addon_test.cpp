@@ -1,5 +1,7 @@
 // The add-on encoder of the practice client against bytes computed by hand and against a reader of
 // the block written in the test from the wire format.
+#include "practice/practice_addon.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <map>
 #include <sstream>
 
-#include "practice/practice_addon.h"
 #include "practice_support.h"
 #include "support/sim_fixture.h"
 
@@ -70,9 +71,9 @@ TEST(PracticeEncoder, OrvaneToClientRoundsHalvesToEven) {
 
 // Every line painted at a window's real size is read back byte for byte at the reader's positions.
 TEST(PracticeEncoder, BlockReadsBackAtEveryClientSize) {
-  const std::vector<std::pair<int32_t, int32_t>> sizes{{1024, 768}, {800, 600}, {801, 600}, {1280, 720},
-                                                       {1920, 1080}, {640, 480}, {1366, 768}, {1600, 1200},
-                                                       {320, 240}, {1023, 767}, {2560, 1440}, {1440, 900}};
+  const std::vector<std::pair<int32_t, int32_t>> sizes{{1024, 768},  {800, 600},  {801, 600},   {1280, 720},
+                                                       {1920, 1080}, {640, 480},  {1366, 768},  {1600, 1200},
+                                                       {320, 240},   {1023, 767}, {2560, 1440}, {1440, 900}};
   TBlock block{};
   for (size_t k = 0; k < 12; ++k) {
     std::vector<uint8_t> payload;
@@ -161,9 +162,9 @@ TEST_F(PracticeAddonTest, PlayerStateRecordWithoutTargetAndDead) {
   rd.Next(2);
   EXPECT_EQ(rd.Next(3), 260);
   EXPECT_EQ(rd.Next(3), 420);
-  rd.Next(8);                      // combo, control, stealth, combat, cast, channel
-  EXPECT_EQ(rd.Next(3), 500000);   // X
-  EXPECT_EQ(rd.Next(3), 500000);   // Y
+  rd.Next(8);                     // combo, control, stealth, combat, cast, channel
+  EXPECT_EQ(rd.Next(3), 500000);  // X
+  EXPECT_EQ(rd.Next(3), 500000);  // Y
   rd.Next(1);
   EXPECT_EQ(addon.Strings().Text(static_cast<int32_t>(rd.Next(2))), "PasDeCible");
   TUnit& me = FWorld.CharUnit(*FWorld.Character(1));
@@ -191,9 +192,11 @@ TEST_F(PracticeAddonTest, BuffBlocksNeverOverflowTheLine) {
   EXPECT_LE(r.size(), 70u);
   TReader rd(std::vector<uint8_t>(r.begin() + 52, r.end()));
   const int64_t b = rd.Next(1);
-  for (int64_t i = 0; i < b; ++i) EXPECT_EQ(addon.Strings().Text(static_cast<int32_t>(rd.Next(2))).rfind("Buff ", 0), 0u);
+  for (int64_t i = 0; i < b; ++i)
+    EXPECT_EQ(addon.Strings().Text(static_cast<int32_t>(rd.Next(2))).rfind("Buff ", 0), 0u);
   const int64_t d = rd.Next(1);
-  for (int64_t i = 0; i < d; ++i) EXPECT_EQ(addon.Strings().Text(static_cast<int32_t>(rd.Next(2))).rfind("Debuff ", 0), 0u);
+  for (int64_t i = 0; i < d; ++i)
+    EXPECT_EQ(addon.Strings().Text(static_cast<int32_t>(rd.Next(2))).rfind("Debuff ", 0), 0u);
   EXPECT_EQ(b + d, 8);
   EXPECT_GE(d, 4);
   EXPECT_EQ(rd.Position(), r.size() - 52);
@@ -285,9 +288,9 @@ TEST_F(PracticeAddonTest, PartyMembersInTurn) {
     turns.emplace_back(name, rd.Next(1));
   }
   // One member per hold period of 200 ms, every member in turn, positions 1 to 3.
-  const std::vector<std::pair<std::string, int64_t>> want{
-      {"Tharok", 1},  {"Tharok", 1},  {"Ilyanna", 2}, {"Ilyanna", 2}, {"Morgash", 3},
-      {"Morgash", 3}, {"Tharok", 1},  {"Tharok", 1},  {"Ilyanna", 2}};
+  const std::vector<std::pair<std::string, int64_t>> want{{"Tharok", 1},  {"Tharok", 1},  {"Ilyanna", 2},
+                                                          {"Ilyanna", 2}, {"Morgash", 3}, {"Morgash", 3},
+                                                          {"Tharok", 1},  {"Tharok", 1},  {"Ilyanna", 2}};
   EXPECT_EQ(turns, want);
   EXPECT_EQ(FWorld.PartyOf(*FWorld.Character(1)).size(), 3u);
 }
@@ -340,9 +343,8 @@ TEST_F(PracticeAddonTest, SavedVariablesFiles) {
   auto header = std::find(lines.begin(), lines.end(), "chainesWOW = {");
   ASSERT_NE(header, lines.end());
   EXPECT_EQ(*(header + 1), "\t[1] = \"Grokmar\",");
-  EXPECT_EQ(*(header + addon.Strings().Count()),
-            "\t[" + std::to_string(addon.Strings().Count()) + "] = \"" +
-                addon.Strings().Text(addon.Strings().Count()) + "\",");
+  EXPECT_EQ(*(header + addon.Strings().Count()), "\t[" + std::to_string(addon.Strings().Count()) + "] = \"" +
+                                                     addon.Strings().Text(addon.Strings().Count()) + "\",");
   std::ifstream utils(root + "/PRATIQUE1/SavedVariables/orvaneutils.lua");
   std::vector<std::string> u;
   while (std::getline(utils, line)) u.push_back(line);

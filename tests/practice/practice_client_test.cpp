@@ -117,26 +117,27 @@ TEST_F(PracticeClientTest, ChatCastThroughTheClipboardReachesTheRightSpellAndTar
 }
 
 TEST_F(PracticeClientTest, EveryCommandOfTheProgramIsUnderstood) {
-  struct Case { std::string line, kind, text; };
-  const Case cases[] = {
-      {"/script TargetUnit(\"Sanglier de Durotar\")", "target", "Sanglier de Durotar"},
-      {"/script PetAttack()", "pet", "attack Sanglier de Durotar"},
-      {"/script ClearTarget()", "target", "none"},
-      {"/script TargetUnit \"pettarget\"", "target", "Sanglier de Durotar"},
-      {"/script PetFollow()", "pet", "follow"},
-      {"/script ClearTarget()", "target", "none"},
-      {"/script TargetLastEnemy()", "target", "Sanglier de Durotar"},
-      {"/script CastSpell(6,BOOKTYPE_SPELL);", "cast", "Malédiction d'agonie -> Sanglier de Durotar"},
-      {"/script CastSpell(1,BOOKTYPE_PET);", "cast", "Tourment -> Sanglier de Durotar"},
-      {"/script UseContainerItem(0,2,0); PickupInventoryItem(16)", "enchant", "main hand"},
-      {"/script OpenAllBags()", "bags", "open"},
-      {"/script UseContainerItem(0,1,1)", "use", "refused in combat"},
-      {"/script DoEmote(\"STAND\")", "chat", "/script DoEmote(\"STAND\")"},
-      {"/Target Aubergiste", "target", "Aubergiste Grosk"},
-      {"/assist Tharok", "target", "none"},
-      {"/follow Tharok", "follow", "Tharok"},
-      {"/ov ils", "ils", ""},
-      {"/orvaneutils peche", "fish", "no water here"}};
+  struct Case {
+    std::string line, kind, text;
+  };
+  const Case cases[] = {{"/script TargetUnit(\"Sanglier de Durotar\")", "target", "Sanglier de Durotar"},
+                        {"/script PetAttack()", "pet", "attack Sanglier de Durotar"},
+                        {"/script ClearTarget()", "target", "none"},
+                        {"/script TargetUnit \"pettarget\"", "target", "Sanglier de Durotar"},
+                        {"/script PetFollow()", "pet", "follow"},
+                        {"/script ClearTarget()", "target", "none"},
+                        {"/script TargetLastEnemy()", "target", "Sanglier de Durotar"},
+                        {"/script CastSpell(6,BOOKTYPE_SPELL);", "cast", "Malédiction d'agonie -> Sanglier de Durotar"},
+                        {"/script CastSpell(1,BOOKTYPE_PET);", "cast", "Tourment -> Sanglier de Durotar"},
+                        {"/script UseContainerItem(0,2,0); PickupInventoryItem(16)", "enchant", "main hand"},
+                        {"/script OpenAllBags()", "bags", "open"},
+                        {"/script UseContainerItem(0,1,1)", "use", "refused in combat"},
+                        {"/script DoEmote(\"STAND\")", "chat", "/script DoEmote(\"STAND\")"},
+                        {"/Target Aubergiste", "target", "Aubergiste Grosk"},
+                        {"/assist Tharok", "target", "none"},
+                        {"/follow Tharok", "follow", "Tharok"},
+                        {"/ov ils", "ils", ""},
+                        {"/orvaneutils peche", "fish", "no water here"}};
   Sim().RunFor(300);
   for (const Case& c : cases) {
     const size_t before = W.Log().Events().size();
@@ -152,9 +153,14 @@ TEST_F(PracticeClientTest, EveryCommandOfTheProgramIsUnderstood) {
 }
 
 TEST_F(PracticeClientTest, AnythingElseIsLoggedAsNotUnderstood) {
-  const std::vector<std::string> lines{"/dance", "/script Foo()", "/script CastSpell(3,BOOKTYPE_FOO);",
-                                       "/script CastSpell(3,BOOKTYPE_SPELL", "/ov lls", "/orvaneutils",
-                                       "/script TargetUnit(\"x\") ClearTarget() Bar()", "bonjour"};
+  const std::vector<std::string> lines{"/dance",
+                                       "/script Foo()",
+                                       "/script CastSpell(3,BOOKTYPE_FOO);",
+                                       "/script CastSpell(3,BOOKTYPE_SPELL",
+                                       "/ov lls",
+                                       "/orvaneutils",
+                                       "/script TargetUnit(\"x\") ClearTarget() Bar()",
+                                       "bonjour"};
   for (const std::string& l : lines) Chat(l);
   EXPECT_EQ(Texts("not understood"), lines);
   EXPECT_TRUE(Texts("cast").empty());
@@ -283,7 +289,8 @@ std::string ScriptedRun(uint64_t seed) {
   auto key = [&](uint32_t m, uint64_t vk) { plat::Windows().SendKeyMessage(w.Handle(), m, vk, 0); };
   key(plat::WM_KEYDOWN_, plat::VK_TAB_);
   for (int i = 0; i < 12; ++i) {
-    plat::Clipboard().SetText(i % 3 == 0 ? "/script CastSpell(6,BOOKTYPE_SPELL);" : "/script CastSpell(3,BOOKTYPE_SPELL);");
+    plat::Clipboard().SetText(i % 3 == 0 ? "/script CastSpell(6,BOOKTYPE_SPELL);"
+                                         : "/script CastSpell(3,BOOKTYPE_SPELL);");
     key(plat::WM_KEYDOWN_, plat::VK_RETURN_);
     key(plat::WM_KEYDOWN_, plat::VK_CONTROL_);
     key(plat::WM_KEYDOWN_, 'V');

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "practice/practice_addon.h"
@@ -50,7 +50,11 @@ class PracticeDataTest : public SimTest {
 TEST_F(PracticeDataTest, TheFourCharactersOfTheDefaultScenario) {
   ASSERT_EQ(W.CharacterCount(), 4);
   EXPECT_EQ(W.Zone, "Durotar");
-  struct Want { std::string classe; int32_t level; bool pet; };
+  struct Want {
+    std::string classe;
+    int32_t level;
+    bool pet;
+  };
   const Want want[] = {{"Démoniste", 12, true}, {"Chasseur", 20, true}, {"Mage", 10, false}, {"Guerrier", 15, false}};
   for (int32_t i = 1; i <= 4; ++i) {
     const TCharacter& c = *W.Character(i);
@@ -77,7 +81,8 @@ TEST_F(PracticeDataTest, CreaturesAlongEachFarmLoopOnTheRouteGraph) {
   std::set<std::array<int64_t, 4>> edges;
   for (int n = 1; route.HasSection("arete-" + std::to_string(n)); ++n) {
     const std::string s = "arete-" + std::to_string(n);
-    const int64_t x1 = route.GetInt(s, "x1"), y1 = route.GetInt(s, "y1"), x2 = route.GetInt(s, "x2"), y2 = route.GetInt(s, "y2");
+    const int64_t x1 = route.GetInt(s, "x1"), y1 = route.GetInt(s, "y1"), x2 = route.GetInt(s, "x2"),
+                  y2 = route.GetInt(s, "y2");
     edges.insert({x1, y1, x2, y2});
     edges.insert({x2, y2, x1, y1});
   }
@@ -86,7 +91,8 @@ TEST_F(PracticeDataTest, CreaturesAlongEachFarmLoopOnTheRouteGraph) {
     std::string sec;
     for (int n = 1; sec.empty() && cycles.HasSection("Cycle-" + std::to_string(n)); ++n) {
       const std::string s = "Cycle-" + std::to_string(n);
-      if (cycles.Get(s, "zone") == "Durotar" && cycles.GetInt(s, "levelFrom", 1) <= level && level <= cycles.GetInt(s, "levelTo", 60))
+      if (cycles.Get(s, "zone") == "Durotar" && cycles.GetInt(s, "levelFrom", 1) <= level &&
+          level <= cycles.GetInt(s, "levelTo", 60))
         sec = s;
     }
     ASSERT_FALSE(sec.empty()) << "no cycle for level " << level;
@@ -135,7 +141,8 @@ TEST_F(PracticeDataTest, AccountsScrollsAndTheSavedVariablesTree) {
     TAddon addon(W, i, 200);
     ASSERT_TRUE(WriteSavedVariables(WorkDir(), account, addon.Strings(), W, k));
     for (const char* file : {"/SavedVariables/orvane.lua", "/SavedVariables/orvaneutils.lua"})
-      EXPECT_EQ(Slurp(kData + "/WTF/Account/" + account + file), Slurp(WorkDir() + "/" + account + file)) << account << file;
+      EXPECT_EQ(Slurp(kData + "/WTF/Account/" + account + file), Slurp(WorkDir() + "/" + account + file))
+          << account << file;
   }
   const auto scrolls = Lines(kData + "/ParcheminsEtBuffs.db");
   for (const TItemKind& k : W.ItemKinds()) {

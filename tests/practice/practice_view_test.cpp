@@ -1,8 +1,9 @@
 // The picture of PracticeClient.exe: the block stays readable over the scene, and the scene shows
 // corpses, the bobber and the death dialog where the clicks and cursor shapes expect them.
+#include "practice/practice_view.h"
+
 #include <gtest/gtest.h>
 
-#include "practice/practice_view.h"
 #include "practice_support.h"
 #include "support/sim_fixture.h"
 
@@ -42,9 +43,9 @@ TEST_F(PracticeViewTest, CorpseBobberAndReleaseDialogWhereTheyAreClicked) {
     if (u.Name == "Sanglier de Durotar") W.Unit(u.Id)->Dead = true, W.Unit(u.Id)->HasLoot = true;
   W.CharUnit(C.Character()).Dead = true;
   RenderScene(C, C.BuildBlock(0), pic);
-  EXPECT_NE(At(pic, boar.X, boar.Y), alive);                      // a lootable corpse now
-  EXPECT_NE(At(pic, kReleaseX, kReleaseY), ground);               // the release button
-  EXPECT_EQ(C.CursorAt({boar.X, boar.Y}), TCursorKind::Normal);   // dead: nothing to loot
+  EXPECT_NE(At(pic, boar.X, boar.Y), alive);                     // a lootable corpse now
+  EXPECT_NE(At(pic, kReleaseX, kReleaseY), ground);              // the release button
+  EXPECT_EQ(C.CursorAt({boar.X, boar.Y}), TCursorKind::Normal);  // dead: nothing to loot
   W.CharUnit(C.Character()).Dead = false;
   EXPECT_EQ(C.CursorAt({boar.X + kCorpseHalfWidth - 1, boar.Y}), TCursorKind::Loot);
 }

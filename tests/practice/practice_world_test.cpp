@@ -1,10 +1,11 @@
 // The practice world's rules: movement keys, Tab, combat, death and resurrection, eating, fishing.
+#include "practice/practice_world.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "practice/practice_scenario.h"
-#include "practice/practice_world.h"
 #include "practice_support.h"
 #include "support/sim_fixture.h"
 
@@ -42,9 +43,13 @@ class PracticeWorldTest : public SimTest {
 }  // namespace
 
 TEST_F(PracticeWorldTest, ForwardAndBackwardAtFixedSpeedAlongTheHeading) {
-  struct Case { double heading; char key; double dx, dy; };
-  const Case cases[] = {{0, 'Z', 1400, 0}, {90, 'Z', 0, -1400}, {180, 'Z', -1400, 0},
-                        {270, 'Z', 0, 1400}, {0, 'S', -900, 0}, {45, 'Z', 989.95, -989.95}};
+  struct Case {
+    double heading;
+    char key;
+    double dx, dy;
+  };
+  const Case cases[] = {{0, 'Z', 1400, 0},   {90, 'Z', 0, -1400}, {180, 'Z', -1400, 0},
+                        {270, 'Z', 0, 1400}, {0, 'S', -900, 0},   {45, 'Z', 989.95, -989.95}};
   for (const Case& c : cases) {
     Me().X = 600000, Me().Y = 600000, Me().Heading = c.heading;
     Hold(c.key, 2000);

@@ -1,5 +1,7 @@
 // tarnix-inspect block on committed screenshots of a painted block (1024 x 768 and 800 x 600 clients,
 // one with two corrupted lines): its JSON, its exit codes, and its refusal of bad files.
+#include "tools/blockreport.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +13,6 @@
 #include "support/block_painter.h"
 #include "support/sim_fixture.h"
 #include "tools/image_file.h"
-#include "tools/blockreport.h"
 #include "tools/report_writer.h"
 
 #pragma GCC diagnostic push
@@ -49,8 +50,8 @@ std::map<int, LineBytes> CharacterLines() {
              .Line(1);
   l[2] = MakeStringLine(2, 21, 1, 1, "Thrall");
   l[3] = Payload()(11, 2)(431, 3)(37, 3)(2, 1)(1, 1)(0, 1)(1, 1)(0, 2)(0, 2)(1234, 3)(5678, 3)(0, 1)(15, 2)(1, 1)(0, 1)(
-             0, 1)(3, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 3)(0, 3)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)(1, 1)(16, 2)(1, 1)(
-             17, 2)
+             0, 1)(3, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 1)(0, 3)(0, 3)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)(0, 2)(1, 1)(16, 2)(
+             1, 1)(17, 2)
              .Line(3);
   l[5] = Payload()(15, 2)(88, 2)(9, 1)(0, 2)(1, 1)(0, 1)(1, 1).NoBuffs().Line(5);
   l[6] = MakeStringLine(6, 22, 1, 1, "Loup");
@@ -192,16 +193,18 @@ TEST_F(InspectBlockTest, GoodBlockAt1024x768) {
   EXPECT_EQ(Count(j, R"("Checksum":"valid")"), 10u);
   EXPECT_EQ(Count(j, R"("Checksum":"unused")"), 2u);
   // Line 1 as the shared description names its fields, with its bytes.
-  EXPECT_NE(j.find(R"({"Line":1,"Bytes":"01 01 20 00 0b 00 0c 00 0d 0c 00 02 08 01 00 00 64 00 00 30 39 00 00 02 a6 00 00)"
-                   R"( 07 d0 00 00 00 0e 01 00 03 33 00 00 00 00)"),
-            std::string::npos)
+  EXPECT_NE(
+      j.find(R"({"Line":1,"Bytes":"01 01 20 00 0b 00 0c 00 0d 0c 00 02 08 01 00 00 64 00 00 30 39 00 00 02 a6 00 00)"
+             R"( 07 d0 00 00 00 0e 01 00 03 33 00 00 00 00)"),
+      std::string::npos)
       << j;
   EXPECT_NE(j.find(R"("Length":32,"Checksum":"valid","Record":{"NameIndex":"11","ClassIndex":"12","RaceIndex":"13",)"
                    R"("Level":"12","HealthMax":"520","PowerKind":"1")"),
             std::string::npos)
       << j;
   EXPECT_NE(j.find(R"("Record":{"Index":"21","Part":"1","Parts":"1","Text":"Thrall"})"), std::string::npos);
-  for (const char* part : {kPlayer, kTarget, kPet, kParty, kBooksAndBags}) EXPECT_NE(j.find(part), std::string::npos) << part;
+  for (const char* part : {kPlayer, kTarget, kPet, kParty, kBooksAndBags})
+    EXPECT_NE(j.find(part), std::string::npos) << part;
   EXPECT_NE(j.find(R"({"Index":22,"Text":"Loup"})"), std::string::npos);
   EXPECT_NE(j.find(R"("Zone":"Durotar","Account":""})"), std::string::npos);
   EXPECT_EQ(j.back(), '\n');
@@ -212,7 +215,8 @@ TEST_F(InspectBlockTest, GoodBlockAt800x600FromA32BitBmp) {
       << FErr.str();
   const std::string j = Out();
   EXPECT_NE(j.find(R"("Block":"1,1 to 703,9","UpperRowY":2,"LowerRowY":6)"), std::string::npos) << j;
-  for (const char* part : {kPlayer, kTarget, kPet, kParty, kBooksAndBags}) EXPECT_NE(j.find(part), std::string::npos) << part;
+  for (const char* part : {kPlayer, kTarget, kPet, kParty, kBooksAndBags})
+    EXPECT_NE(j.find(part), std::string::npos) << part;
 }
 
 TEST_F(InspectBlockTest, TwoCorruptedLinesFailAndAreNotApplied) {
@@ -249,8 +253,10 @@ TEST_F(InspectBlockTest, WholeScreenWith24BitBmpAndAt) {
   ASSERT_EQ(Run({"screen.bmp", "--at", "37,21", "--client", "1024x768", "--strings", Fixture("strings.lua")}), 0)
       << FErr.str();
   const std::string t = Out();
-  EXPECT_NE(t.find("    Geometry:\n      Image: 1100x50\n      Client: 1024x768\n      At: 37,21\n      Block: 1,1 to 900,12\n"),
-            std::string::npos)
+  EXPECT_NE(
+      t.find(
+          "    Geometry:\n      Image: 1100x50\n      Client: 1024x768\n      At: 37,21\n      Block: 1,1 to 900,12\n"),
+      std::string::npos)
       << t;
   EXPECT_NE(t.find("Player:\n  Name: Gorak\n  Classe: Démoniste\n"), std::string::npos) << t;
   // Without --at the block is read from the wrong place.
@@ -302,8 +308,8 @@ TEST_F(InspectBlockTest, BadInputGivesExit2AndAMessage) {
       {"good.bmp", "--at", "2000,0"},
       {"good.bmp", "--strings", "missing.lua"},
       {"good.bmp", "--client", "1024x1400"},  // the block would sit below the 16 rows captured
-      {"good.bmp"},                             // a 1024 x 16 client holds no readable block
-      {"good.bmp", "--client", "320x768"},      // squares narrower than a pixel
+      {"good.bmp"},                           // a 1024 x 16 client holds no readable block
+      {"good.bmp", "--client", "320x768"},    // squares narrower than a pixel
       {"good.bmp", "missing.png"},
   };
   for (const auto& args : cases) {
@@ -319,8 +325,8 @@ TEST_F(InspectBlockTest, BadInputGivesExit2AndAMessage) {
 TEST(JsonQuote, EscapesWhatJsonRequires) {
   EXPECT_EQ(JsonQuote("a\"b\\c"), R"("a\"b\\c")");
   EXPECT_EQ(JsonQuote(std::string("\n\t\x01\x7f", 4)), R"("\n\t\u0001\u007f")");
-  EXPECT_EQ(JsonQuote("Démoniste"), "\"Démoniste\"");  // valid UTF-8 stays
-  EXPECT_EQ(JsonQuote("D\xe9mon"), R"("D\u00e9mon")");  // a Latin-1 byte becomes its character
-  EXPECT_EQ(JsonQuote("\xc3"), R"("\u00c3")");          // a cut sequence
+  EXPECT_EQ(JsonQuote("Démoniste"), "\"Démoniste\"");               // valid UTF-8 stays
+  EXPECT_EQ(JsonQuote("D\xe9mon"), R"("D\u00e9mon")");              // a Latin-1 byte becomes its character
+  EXPECT_EQ(JsonQuote("\xc3"), R"("\u00c3")");                      // a cut sequence
   EXPECT_EQ(JsonQuote("\xed\xa0\x80"), R"("\u00ed\u00a0\u0080")");  // a surrogate is not UTF-8
 }

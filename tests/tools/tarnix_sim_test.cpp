@@ -167,7 +167,9 @@ TEST_F(TarnixSimTest, TheSameSeedReplaysTheSameRun) {
     ASSERT_EQ(r.Code, 0) << r.Err;
     logs.push_back(ReadAll(events));
     // Everything but the wall clock and the memory.
-    reports.push_back(std::regex_replace(r.Out, std::regex("\"(WallSeconds|SpeedRatio|PeakMemoryKb|MemoryAfterFirstHourKb|MemoryAtEndKb)\":[0-9.]+"), ""));
+    reports.push_back(std::regex_replace(
+        r.Out, std::regex("\"(WallSeconds|SpeedRatio|PeakMemoryKb|MemoryAfterFirstHourKb|MemoryAtEndKb)\":[0-9.]+"),
+        ""));
   }
   EXPECT_FALSE(logs[0].empty());
   EXPECT_EQ(logs[0], logs[1]);
@@ -183,8 +185,8 @@ TEST_F(TarnixSimTest, EachClassFarmsItsCycle) {
     const char* Classe;
     bool Skins;
   };
-  for (const Case& c : {Case{1, "Démoniste", false}, Case{2, "Chasseur", true}, Case{3, "Mage", false},
-                        Case{4, "Guerrier", false}}) {
+  for (const Case& c :
+       {Case{1, "Démoniste", false}, Case{2, "Chasseur", true}, Case{3, "Mage", false}, Case{4, "Guerrier", false}}) {
     SCOPED_TRACE(c.Classe);
     const fs::path events = FDir / "events.txt";
     const TResult r = Sim({"--data", kData, "--characters", std::to_string(c.Character), "--minutes", "10", "--json",

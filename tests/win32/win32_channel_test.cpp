@@ -29,7 +29,8 @@ class ChannelUnderWineTest : public GameWindowTest {
  protected:
   ChannelUnderWineTest()
       : FBlockPath((std::filesystem::temp_directory_path() /
-                    ("tarnix_block_" + std::to_string(plat::Clock().TickCount64()) + ".txt")).string()) {}
+                    ("tarnix_block_" + std::to_string(plat::Clock().TickCount64()) + ".txt"))
+                       .string()) {}
   ~ChannelUnderWineTest() override {
     std::error_code ec;
     std::filesystem::remove(FBlockPath, ec);

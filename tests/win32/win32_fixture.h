@@ -56,12 +56,16 @@ class GameWindowTest : public Win32Test {
   // options: further TestGameWindow arguments (left=, top=, block=).
   void StartGame(bool second = false, const std::string& options = "") {
     FLogPath = (std::filesystem::temp_directory_path() /
-                ("tarnix_game_" + std::to_string(plat::Clock().TickCount64()) + ".log")).string();
-    ASSERT_TRUE(FGame.Start(ExeFolder() + "TestGameWindow.exe",
-                            "\"" + FLogPath + "\"" + (second ? " second" : "") + (options.empty() ? "" : " " + options)));
-    const bool up = PumpUntil([&] {
-      return !WindowsTitled("World of Warcraft").empty() && (!second || !WindowsTitled("World of Warcraft 2").empty());
-    }, 5000);
+                ("tarnix_game_" + std::to_string(plat::Clock().TickCount64()) + ".log"))
+                   .string();
+    ASSERT_TRUE(FGame.Start(ExeFolder() + "TestGameWindow.exe", "\"" + FLogPath + "\"" + (second ? " second" : "") +
+                                                                    (options.empty() ? "" : " " + options)));
+    const bool up = PumpUntil(
+        [&] {
+          return !WindowsTitled("World of Warcraft").empty() &&
+                 (!second || !WindowsTitled("World of Warcraft 2").empty());
+        },
+        5000);
     ASSERT_TRUE(up) << "the game window did not appear";
     FGameWindow = WindowsTitled("World of Warcraft").front();
     PumpFor(200);  // let it paint

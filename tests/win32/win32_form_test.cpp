@@ -21,8 +21,7 @@ class MainWindowUnderWineTest : public Win32Test {
  protected:
   // Like a user's installation: the program runs in a folder holding the shipped Data/.
   MainWindowUnderWineTest()
-      : FHome(std::filesystem::temp_directory_path() /
-              ("tarnix_home_" + std::to_string(plat::Clock().TickCount64()))),
+      : FHome(std::filesystem::temp_directory_path() / ("tarnix_home_" + std::to_string(plat::Clock().TickCount64()))),
         FPreviousFolder(std::filesystem::current_path()) {
     std::error_code ec;
     std::filesystem::create_directories(FHome, ec);
@@ -42,9 +41,9 @@ class MainWindowUnderWineTest : public Win32Test {
   // Two stand-in games, both titled "World of Warcraft", side by side.
   void StartTwoGames() {
     for (int k = 0; k < 2; ++k) {
-      FLogs.push_back((std::filesystem::temp_directory_path() /
-                       ("tarnix_form_game" + std::to_string(k) + "_" + std::to_string(plat::Clock().TickCount64()) +
-                        ".log")).string());
+      FLogs.push_back((std::filesystem::temp_directory_path() / ("tarnix_form_game" + std::to_string(k) + "_" +
+                                                                 std::to_string(plat::Clock().TickCount64()) + ".log"))
+                          .string());
       FGames.push_back(std::make_unique<TChildProcess>());
       ASSERT_TRUE(FGames.back()->Start(ExeFolder() + "TestGameWindow.exe",
                                        "\"" + FLogs.back() + "\" left=" + std::to_string(40 + 380 * k)));
@@ -66,10 +65,12 @@ class MainWindowUnderWineTest : public Win32Test {
 
   // Runs the event loop, keeping every debug notice that arrives, until done() or the timeout.
   bool PumpCollectingNotices(const std::function<bool()>& done, uint64_t timeoutMs) {
-    return PumpUntil([&] {
-      while (auto d = FDiag.Receive(0)) FNotices.push_back(*d);
-      return done();
-    }, timeoutMs);
+    return PumpUntil(
+        [&] {
+          while (auto d = FDiag.Receive(0)) FNotices.push_back(*d);
+          return done();
+        },
+        timeoutMs);
   }
   bool NoticeArrived(const std::string& notice) const {
     return std::find(FNotices.begin(), FNotices.end(), notice) != FNotices.end();

@@ -93,7 +93,7 @@ TEST_F(ToolkitTest, FormReportsKeyMessagesSentToIt) {
   plat::Windows().SendKeyMessage(FForm->Handle(), plat::WM_KEYDOWN_, plat::VK_SPACE_, 0);
   plat::Windows().SendKeyMessage(FForm->Handle(), plat::WM_KEYUP_, plat::VK_SPACE_, 0);
   EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, uint64_t>>{{plat::WM_KEYDOWN_, plat::VK_SPACE_},
-                                                               {plat::WM_KEYUP_, plat::VK_SPACE_}}));
+                                                              {plat::WM_KEYUP_, plat::VK_SPACE_}}));
 }
 
 TEST_F(ToolkitTest, ButtonClickFiresItsEventWhenEnabled) {
@@ -214,7 +214,8 @@ TEST_F(ToolkitTest, UpDownStepsAfterAskingAndShowsThePositionInItsEdit) {
     events.push_back("changing " + std::to_string(spin->Position()));
     a = allow;
   });
-  spin->SetOnClick([&](bool up) { events.push_back(std::string(up ? "up " : "down ") + std::to_string(spin->Position())); });
+  spin->SetOnClick(
+      [&](bool up) { events.push_back(std::string(up ? "up " : "down ") + std::to_string(spin->Position())); });
   spin->ClickArrow(true);
   spin->ClickArrow(true);
   spin->ClickArrow(true);  // clamped at the maximum
@@ -406,7 +407,8 @@ TEST_F(ToolkitTest, UpDownArrowsReactToRealClicks) {
   spin->SetPosition(5);
   std::vector<std::string> events;
   spin->SetOnChanging([&](bool&) { events.push_back("changing " + std::to_string(spin->Position())); });
-  spin->SetOnClick([&](bool up) { events.push_back(std::string(up ? "up " : "down ") + std::to_string(spin->Position())); });
+  spin->SetOnClick(
+      [&](bool up) { events.push_back(std::string(up ? "up " : "down ") + std::to_string(spin->Position())); });
   PumpFor(50);
   const TRect r = plat::Windows().GetClientRect(spin->Handle());
   auto clickAt = [&](int32_t y) {

@@ -36,7 +36,8 @@ TEST_F(GameWindowTest, GeometryOfTheGameWindow) {
   const TPoint origin = w.ClientToScreen(FGameWindow, TPoint{0, 0});
   EXPECT_EQ(outer.Left, game_layout::kLeft);
   EXPECT_TRUE(outer.Contains(origin));
-  EXPECT_TRUE(outer.Contains(TPoint{origin.X + game_layout::kClientWidth - 1, origin.Y + game_layout::kClientHeight - 1}));
+  EXPECT_TRUE(
+      outer.Contains(TPoint{origin.X + game_layout::kClientWidth - 1, origin.Y + game_layout::kClientHeight - 1}));
   EXPECT_EQ(w.ScreenToClient(FGameWindow, TPoint{origin.X + 7, origin.Y + 9}), (TPoint{7, 9}));
   EXPECT_EQ(w.WindowFromPoint(TPoint{origin.X + 100, origin.Y + 100}), FGameWindow);
 }
@@ -59,7 +60,8 @@ TEST_F(GameWindowTest, ScreenCopyOfTheClientAreaIsPixelExact) {
   StartGame();
   const TPoint origin = ClientToScreen(0, 0);
   plat::TBitmap shot;
-  plat::Screen().CopyScreen(plat::RectFromBounds(origin.X, origin.Y, game_layout::kClientWidth, game_layout::kClientHeight), shot);
+  plat::Screen().CopyScreen(
+      plat::RectFromBounds(origin.X, origin.Y, game_layout::kClientWidth, game_layout::kClientHeight), shot);
   ASSERT_EQ(shot.Width(), game_layout::kClientWidth);
   ASSERT_EQ(shot.Height(), game_layout::kClientHeight);
   int wrong = 0;
@@ -99,8 +101,8 @@ TEST_F(GameWindowTest, KeyMessagesArriveInOrderBeforeTheCallReturns) {
   w.SendKeyMessage(FGameWindow, plat::WM_KEYUP_, 86, 0);
   w.SendKeyMessage(FGameWindow, plat::WM_KEYUP_, plat::VK_CONTROL_, 0);
   // Synchronous delivery: every line is in the log already.
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"KEYDOWN 13", "KEYUP 13", "KEYDOWN 17", "KEYDOWN 86", "KEYUP 86",
-                                                  "KEYUP 17"}));
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{"KEYDOWN 13", "KEYUP 13", "KEYDOWN 17", "KEYDOWN 86", "KEYUP 86", "KEYUP 17"}));
 }
 
 TEST_F(GameWindowTest, ForegroundAndFocusMoveToTheGameWindow) {

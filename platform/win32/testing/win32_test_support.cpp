@@ -1,7 +1,10 @@
 #include "platform/win32/testing/win32_test_support.h"
 
+// The sockets header must come before the system header.
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
+// clang-format on
 
 #include "platform/win32/win32_internal.h"
 

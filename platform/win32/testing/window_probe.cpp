@@ -109,7 +109,8 @@ HWND ButtonCaptioned(HWND top, const std::wstring& text) {
           return TRUE;
         wchar_t caption[512] = {};
         DWORD_PTR copied = 0;
-        if (!SendMessageTimeoutW(h, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(caption), SMTO_ABORTIFHUNG, 1000, &copied))
+        if (!SendMessageTimeoutW(h, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(caption), SMTO_ABORTIFHUNG, 1000,
+                                 &copied))
           return TRUE;
         if (s->Text != caption) return TRUE;
         s->Found = h;
@@ -120,8 +121,10 @@ HWND ButtonCaptioned(HWND top, const std::wstring& text) {
 }
 
 int Usage() {
-  std::fputs("usage: WindowProbe screen | wait <title> <ms> | close <title> | gone <title> <ms>"
-             " | client <title> <ms> | text <title> <text> <ms> | click <title> <caption> <ms> | key F1\n", stderr);
+  std::fputs(
+      "usage: WindowProbe screen | wait <title> <ms> | close <title> | gone <title> <ms>"
+      " | client <title> <ms> | text <title> <text> <ms> | click <title> <caption> <ms> | key F1\n",
+      stderr);
   return 2;
 }
 
@@ -182,10 +185,12 @@ int main(int argc, char** argv) {
     const std::wstring caption = Wide(argv[3]);
     const DWORD wait = static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10));
     HWND button = nullptr;
-    if (!WaitFor([&] {
-          HWND h = VisibleWindowTitled(title);
-          return h && (button = ButtonCaptioned(h, caption)) != nullptr;
-        }, wait))
+    if (!WaitFor(
+            [&] {
+              HWND h = VisibleWindowTitled(title);
+              return h && (button = ButtonCaptioned(h, caption)) != nullptr;
+            },
+            wait))
       return 1;
     DWORD_PTR result = 0;
     SendMessageTimeoutW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
