@@ -63,6 +63,13 @@ struct TPointBoolInt {
 // Whether a TMyList destroys its items.
 enum class TListOwnership { Owns, RefersOnly };
 
+// What a list says when asked for an entry it does not hold; the program's other lists of objects
+// (a graph's vertices) say the same through it.
+inline void ReportIndexOutOfList(int32_t index, const std::string& id) {
+  M.Mess("TMyList.GetItem[", index, "] : index hors limites liste id : ", id);
+  M.Error("TMyList.GetItem : Result est nil ", id);
+}
+
 // A named list of object references that reports bad use through M instead of failing.
 // Ownership: an Owns list (the default) takes its items as unique_ptr and destroys the non-null
 // ones when cleared or destroyed; Delete hands the removed item back to the caller, so nothing is
@@ -100,8 +107,7 @@ class TMyList {
   // The entry at index; null (and reported) for a bad index or a null entry.
   T* GetItem(int32_t index) const {
     if (index < 0 || index >= Size()) {
-      M.Mess("TMyList.GetItem[", index, "] : index hors limites liste id : ", FId);
-      M.Error("TMyList.GetItem : Result est nil ", FId);
+      ReportIndexOutOfList(index, FId);
       return nullptr;
     }
     T* item = FList[static_cast<size_t>(index)];

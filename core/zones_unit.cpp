@@ -151,8 +151,7 @@ bool TQuadruplet::Compare(const TQuadruplet& o) const {
 TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint) {
   if (AGraph.Sommets.empty()) {
     // What the vertex list and the vertex say when asked for a first vertex that is not there.
-    M.Mess("TMyList.GetItem[", 0, "] : index hors limites liste id : ", "sommets");
-    M.Error("TMyList.GetItem : Result est nil ", "sommets");
+    ReportIndexOutOfList(0, "sommets");
     TGraphSommet::ToPoint64(nullptr);
     return nullptr;
   }
