@@ -1,8 +1,5 @@
 #include "tools/simrun.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -22,6 +20,7 @@
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
+#include "platform/process_memory.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/practice_ini.h"
 #include "practice/practice_layout.h"
@@ -158,18 +157,9 @@ std::string BrokenInvariant(practice::TPracticeWorld& w, const std::vector<int32
   return "";
 }
 
-// Resident memory now, from the kernel's view of this process.
-int64_t ResidentMemoryKb() {
-  std::ifstream in("/proc/self/statm");
-  int64_t size = 0, resident = 0;
-  if (!(in >> size >> resident)) return 0;
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
+int64_t ResidentMemoryKb() { return plat::ProcessMemory().ResidentKb; }
 
-int64_t PeakMemoryKb() {
-  rusage u{};
-  return getrusage(RUSAGE_SELF, &u) == 0 ? static_cast<int64_t>(u.ru_maxrss) : 0;
-}
+int64_t PeakMemoryKb() { return plat::ProcessMemory().PeakKb; }
 
 // Input that reached a practice window whose character is not played: a sequence of one window
 // that went to another. Each window logs what it received under its own character.
@@ -183,10 +173,16 @@ std::string ForeignInput(practice::TPracticeWorld& w, const std::set<int32_t>& c
 class TWorkDir {
  public:
   explicit TWorkDir(const fs::path& data) : FPrevious(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "tarnix-sim-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return;
-    FDir = pattern;
+    // A fresh folder of its own under the temporary folder; never an existing one.
     std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return;
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100 && FDir.empty(); ++attempt) {
+      const fs::path candidate = base / ("tarnix-sim-" + std::to_string(rd()));
+      if (fs::create_directory(candidate, ec) && !ec) FDir = candidate;
+    }
+    if (FDir.empty()) return;
     fs::copy(data, FDir / "Data", fs::copy_options::recursive, ec);
     if (!ec) fs::current_path(FDir, ec);
     FOk = !ec;

@@ -277,6 +277,24 @@ case "$mode" in
       echo "block $args: exit $got, same report as on Linux"
     done
     ;;
+  sim)
+    [ $# -eq 4 ] || fail "usage: $0 sim <tarnix-sim.exe> <native tarnix-sim> <Data>"
+    simexe=$(realpath "$2") native=$(realpath -m "$3") data=$(realpath "$4")
+    [ -x "$native" ] || fail "$native is missing: build it first (cmake --build build/native --target tarnix-sim)"
+    # Two virtual minutes of the shipped scenario, the same seed on both systems: the same world,
+    # the same figures (but for the wall clock and the memory) and the same record of events.
+    wine "$simexe" --data "$(winepath -w "$data")" --minutes 2 --seed 3 --json --events "$(winepath -w "$work/windows-events.txt")" \
+      >"$work/windows.json" 2>"$work/windows.err" || fail "tarnix-sim.exe failed: $(cat "$work/windows.err")"
+    "$native" --data "$data" --minutes 2 --seed 3 --json --events "$work/native-events.txt" >"$work/native.json" ||
+      fail "the Linux tarnix-sim failed"
+    figures() { tr -d '\r' <"$1" | sed -E 's/"(WallSeconds|SpeedRatio|PeakMemoryKb|MemoryAfterFirstHourKb|MemoryAtEndKb)":[0-9.]+//g'; }
+    [ "$(figures "$work/windows.json")" = "$(figures "$work/native.json")" ] ||
+      fail "tarnix-sim.exe's figures differ from the Linux build's: $(figures "$work/windows.json")"
+    tr -d '\r' <"$work/windows-events.txt" | cmp -s - "$work/native-events.txt" ||
+      fail "tarnix-sim.exe's events differ from the Linux build's"
+    grep -q '"Kills":[1-9]' "$work/native.json" || fail "nobody killed anything in two minutes: $(cat "$work/native.json")"
+    echo "tarnix-sim.exe: same figures and events as on Linux ($(wc -l <"$work/native-events.txt") events)"
+    ;;
   run)
     [ $# -eq 3 ] || fail "usage: $0 run <repository> <test programs folder>"
     repo=$(realpath "$2") tests=$(realpath "$3")
