@@ -117,11 +117,52 @@ bool DecodePng(const std::string&, plat::TBitmap&, std::string& error) {
   return false;
 }
 #else
+uint32_t U32BigEndian(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8 | static_cast<uint8_t>(b[at + 3]);
+}
+
+// The chunks up to IEND must lie whole within the file, and the image data must begin with a chunk
+// that holds some: the decoder copies an empty first IDAT chunk through a null pointer.
+bool PngChunksSound(const std::string& b, std::string& error) {
+  bool dataSeen = false;
+  size_t at = 8;
+  while (at < b.size()) {
+    if (b.size() - at < 12) {
+      error = "truncated PNG: a chunk header at byte " + std::to_string(at) + " runs past the end of the file";
+      return false;
+    }
+    const uint32_t length = U32BigEndian(b, at);
+    const std::string type = b.substr(at + 4, 4);
+    if (length > b.size() - at - 12) {
+      error = "truncated PNG: the " + type + " chunk at byte " + std::to_string(at) + " announces " +
+              std::to_string(length) + " bytes, the file ends before";
+      return false;
+    }
+    if (type == "IDAT") {
+      if (length == 0 && !dataSeen) {
+        error = "PNG whose image data begins with an empty IDAT chunk";
+        return false;
+      }
+      dataSeen = true;
+    }
+    if (type == "IEND") break;
+    at += 12 + static_cast<size_t>(length);
+  }
+  if (!dataSeen) {
+    error = "PNG without image data (no IDAT chunk)";
+    return false;
+  }
+  return true;
+}
+
 bool DecodePng(const std::string& b, plat::TBitmap& out, std::string& error) {
   if (b.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     error = "PNG file too large";
     return false;
   }
+  if (!PngChunksSound(b, error)) return false;
   const auto* data = reinterpret_cast<const stbi_uc*>(b.data());
   const int len = static_cast<int>(b.size());
   int w = 0, h = 0, channels = 0;

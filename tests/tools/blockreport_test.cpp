@@ -287,6 +287,15 @@ TEST_F(InspectBlockTest, BadInputGivesExit2AndAMessage) {
   WriteFile("bottomless.bmp", bottomlessBmp);
   WriteFile("huge.png", hugePng);
   WriteFile("text.png", "hello");
+  // Signature, IHDR for 1024 x 16 RGB, then an IDAT chunk of length 0 and nothing after: the PNG
+  // decoder would copy it through a null pointer.
+  const uint8_t emptyIdat[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                               0x44, 0x52, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0x02, 0x00, 0x00,
+                               0x00, 0x07, 0xe6, 0x9a, 0x5c, 0x00, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54};
+  WriteFile("empty_idat.png", std::string(reinterpret_cast<const char*>(emptyIdat), sizeof emptyIdat));
+  // The same chunk complete with its CRC and followed by the file's real chunks.
+  const std::string emptyFirst = png.substr(0, 33) + std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12) + png.substr(33);
+  WriteFile("empty_first_idat.png", emptyFirst);
   WriteFile("good.bmp", bmp);
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -299,6 +308,8 @@ TEST_F(InspectBlockTest, BadInputGivesExit2AndAMessage) {
       {"bottomless.bmp"},
       {"huge.png"},
       {"text.png"},
+      {"empty_idat.png"},
+      {"empty_first_idat.png"},
       {"good.bmp", "--frobnicate"},
       {"good.bmp", "--client"},
       {"good.bmp", "--client", "0x768"},
