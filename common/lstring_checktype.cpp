@@ -24,22 +24,53 @@ uint64_t CountLinks(const std::string& a, const std::string& b) {
 
 double TStringManager::Distance(const std::string& A, const std::string& B) const {
   if (A.empty() && B.empty()) return 100.0;
-  // Each pass is quadratic in the candidates: a long text of repeated letters would never end.
+  // The candidates number up to |A| x |B|: a long text of repeated letters is refused outright.
   const uint64_t links = CountLinks(A, B);
   if (links > CONST_DISTANCE_MAX_LINKS) {
     M.Mess("TStringManager.Distance: trop de correspondances ", links);
     return 0.0;
   }
+  // Candidates in (A, B) order, outer loop on A; removals keep that order.
   std::vector<TLink> candidates;
   candidates.reserve(static_cast<size_t>(links));
   for (size_t i = 0; i < A.size(); ++i)
     for (size_t j = 0; j < B.size(); ++j)
       if (A[i] == B[j]) candidates.push_back(TLink{static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1), 0});
+  // Each pass adds to every candidate r the number of candidates s in conflict with it. Both
+  // halves of the conflict test hold only for s = r (links are distinct pairs), so the count is
+  //   #{s : s.A >= r.A, s.B <= r.B} + #{s : s.A <= r.A, s.B >= r.B} - 1,
+  // two dominance counts over B positions in a Fenwick tree, one sweep each way along the sorted
+  // list: O(k log |B|) a pass instead of O(k^2), same counts, same pick.
+  const size_t m = B.size();
+  std::vector<int32_t> tree(m + 1);
+  auto add = [&tree, m](int32_t at) {
+    for (size_t x = static_cast<size_t>(at); x <= m; x += x & (~x + 1)) ++tree[x];
+  };
+  auto upTo = [&tree](int32_t at) {
+    int32_t n = 0;
+    for (size_t x = static_cast<size_t>(at); x > 0; x -= x & (~x + 1)) n += tree[x];
+    return n;
+  };
   int64_t chosen = 0;
   while (!candidates.empty()) {
-    for (TLink& r : candidates)
-      for (const TLink& s : candidates)
-        if (Conflict(r, s)) ++r.NbCross;
+    const size_t k = candidates.size();
+    // s.A <= r.A and s.B >= r.B: sweep forward, a whole group of equal A inserted before its queries.
+    std::fill(tree.begin(), tree.end(), 0);
+    for (size_t g = 0; g < k;) {
+      size_t e = g;
+      while (e < k && candidates[e].A == candidates[g].A) add(candidates[e++].B);
+      const int32_t inserted = static_cast<int32_t>(e);
+      for (size_t i = g; i < e; ++i) candidates[i].NbCross += inserted - upTo(candidates[i].B - 1) - 1;
+      g = e;
+    }
+    // s.A >= r.A and s.B <= r.B: the same sweep backwards.
+    std::fill(tree.begin(), tree.end(), 0);
+    for (size_t e = k; e > 0;) {
+      size_t g = e;
+      while (g > 0 && candidates[g - 1].A == candidates[e - 1].A) add(candidates[--g].B);
+      for (size_t i = g; i < e; ++i) candidates[i].NbCross += upTo(candidates[i].B);
+      e = g;
+    }
     // min_element keeps the earliest of equal counts.
     const TLink pick = *std::min_element(candidates.begin(), candidates.end(),
                                          [](const TLink& x, const TLink& y) { return x.NbCross < y.NbCross; });

@@ -110,7 +110,7 @@ enum class TReferenceTable { Pays, PaysWithFCFA, Psychotropes, Stupefiants };
 
 // Longest subject RegexMatch looks at; searching is quadratic in the subject's length.
 inline constexpr size_t CONST_REGEXMATCH_MAX_SUBJECT = 1024;
-// Most matching character pairs Distance works on (it is cubic in their number).
+// Most matching character pairs Distance works on: it makes up to min(|A|, |B|) passes over them.
 inline constexpr size_t CONST_DISTANCE_MAX_LINKS = 4096;
 
 class TStringManager {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/common_test_support.h"
 #include "support/sim_fixture.h"
@@ -216,6 +219,54 @@ TEST_F(TStringManagerTest, DistanceScoresNonCrossingMatches) {
   // Too many matching pairs to score in reasonable time: refused, not hung.
   EXPECT_DOUBLE_EQ(SM.Distance(std::string(100000, 'a'), "a"), 0.0);
   EXPECT_EQ(TraceLines().back(), "TStringManager.Distance: trop de correspondances  100000");
+}
+
+// The greedy choice of non-crossing matches as plainly as it can be written: every pass compares
+// every candidate with every other. The fast Distance must give the same score to the last bit.
+double PlainDistance(const std::string& A, const std::string& B) {
+  if (A.empty() && B.empty()) return 100.0;
+  auto conflict = [](const TLink& r, const TLink& s) {
+    return (r.A <= s.A && r.B >= s.B) || (r.A >= s.A && r.B <= s.B);
+  };
+  std::vector<TLink> candidates;
+  for (size_t i = 0; i < A.size(); ++i)
+    for (size_t j = 0; j < B.size(); ++j)
+      if (A[i] == B[j]) candidates.push_back(TLink{static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1), 0});
+  int chosen = 0;
+  while (!candidates.empty()) {
+    for (TLink& r : candidates)
+      for (const TLink& s : candidates)
+        if (conflict(r, s)) ++r.NbCross;
+    size_t best = 0;
+    for (size_t i = 1; i < candidates.size(); ++i)
+      if (candidates[i].NbCross < candidates[best].NbCross) best = i;
+    const TLink pick = candidates[best];
+    ++chosen;
+    std::erase_if(candidates, [&](const TLink& s) { return conflict(pick, s); });
+  }
+  return chosen * 200.0 / static_cast<double>(A.size() + B.size());
+}
+
+TEST(TStringManagerDistanceTest, SameScoresAsThePlainGreedySearchOnRandomStrings) {
+  std::mt19937 random(20);
+  for (int round = 0; round < 3000; ++round) {
+    // Small alphabets give many equal characters, ties and crossings.
+    const int alphabet = 1 + static_cast<int>(random() % 4);
+    auto text = [&] {
+      std::string s(random() % 13, ' ');
+      for (char& c : s) c = static_cast<char>('a' + random() % static_cast<unsigned>(alphabet));
+      return s;
+    };
+    const std::string a = text(), b = text();
+    EXPECT_EQ(SM.Distance(a, b), PlainDistance(a, b)) << '"' << a << "\" \"" << b << '"';
+  }
+  // Near the cap of matching pairs: two equal 64-letter texts of four letters.
+  std::string a(64, ' ');
+  for (char& c : a) c = static_cast<char>('w' + random() % 4);
+  std::string b = a;
+  std::shuffle(b.begin(), b.end(), random);
+  EXPECT_EQ(SM.Distance(a, a), PlainDistance(a, a));
+  EXPECT_EQ(SM.Distance(a, b), PlainDistance(a, b));
 }
 
 TEST_F(TStringManagerTest, CheckTypeTrimsSpacesThenTestsTheKind) {
