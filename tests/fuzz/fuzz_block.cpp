@@ -32,12 +32,18 @@ class TReader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::Desktop desktop(1024, 768);
+  // The screen holds the largest client; a client is reallocated only when the size changes.
+  static fuzz::Desktop desktop(1920, 1080);
   TReader in(data, size);
   const TSize s = kSizes[in.Next() % std::size(kSizes)];
-  desktop.Sim().ResizeClient(desktop.Window, s.W, s.H);
   sim::SimWindow* win = desktop.Sim().Window(desktop.Window);
-  win->Client = plat::TBitmap(s.W, s.H, plat::RGBColor(0, 0, 0));
+  if (win->Client.Width() != s.W || win->Client.Height() != s.H) {
+    desktop.Sim().ResizeClient(desktop.Window, s.W, s.H);
+  } else {
+    // Only the band of the block was painted: it is blanked again.
+    for (int32_t y = 0; y < std::min<int32_t>(s.H, 24); ++y)
+      for (int32_t x = 0; x < s.W; ++x) win->Client.SetPixel(x, y, plat::RGBColor(0, 0, 0));
+  }
 
   // Line flags: bit 0 raw bytes, bit 1 the line's own number as its type, the rest the length.
   for (int line = 1; line <= 12 && !in.AtEnd(); ++line) {
@@ -55,9 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Whatever is left: stray pixels (x, y, colour) in the band the block occupies.
   while (!in.AtEnd()) {
-    const int32_t x = (in.Next() << 8 | in.Next()) % s.W;
+    const int32_t high = in.Next(), low = in.Next();
+    const int32_t x = (high << 8 | low) % s.W;
     const int32_t y = in.Next() % std::min<int32_t>(s.H, 24);
-    win->Client.SetPixel(x, y, plat::RGBColor(in.Next(), in.Next(), in.Next()));
+    const uint8_t r = in.Next(), g = in.Next(), b = in.Next();
+    win->Client.SetPixel(x, y, plat::RGBColor(r, g, b));
   }
   desktop.Sim().Repainted(desktop.Window);
 
