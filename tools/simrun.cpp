@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <ostream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -252,6 +253,47 @@ TCreatureManager* ManagerOf(practice::TPracticeSimDesktop& desktop, int32_t char
   return nullptr;
 }
 
+// What both kinds of run keep while they play: the per-character samples, the world invariants and
+// the memory, then the figures counted from the world's event log.
+class TRunWatch {
+ public:
+  TRunWatch(practice::TPracticeWorld& w, const std::vector<int32_t>& chars)
+      : FChars(chars), FTrackers(chars.size()), FLive(chars.size()), FLedger(w, chars), FStart(w.Now()) {}
+  // After each virtual stretch of `seconds`: samples, then the first invariant broken (or "").
+  std::string Sample(practice::TPracticeWorld& w, double seconds, TSimFigures& f) {
+    for (size_t k = 0; k < FChars.size(); ++k) simrun::Sample(w, FChars[k], FTrackers[k], FLive[k], seconds);
+    if (f.MemoryAfterFirstHourKb == 0 && w.Now() - FStart >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
+    const std::string broken = BrokenInvariant(w, FChars);
+    return broken.empty() ? FLedger.Check(w) : broken;
+  }
+  // The run's figures; taskOf names each character's task.
+  void Finish(practice::TPracticeWorld& w, TSimFigures& f, const std::function<std::string(size_t)>& taskOf) {
+    f.MemoryAtEndKb = ResidentMemoryKb();
+    f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FWallStart).count();
+    f.VirtualSeconds = static_cast<double>(w.Now() - FStart) / 1000.0;
+    const std::string events = w.Log().ToText();
+    for (size_t k = 0; k < FChars.size(); ++k) {
+      TCharacterFigures c = FLive[k];
+      c.Index = FChars[k];
+      c.Name = w.CharUnit(*w.Character(c.Index)).Name;
+      c.Classe = w.Character(c.Index)->Classe;
+      c.Task = taskOf(k);
+      CountEvents(events, c);
+      f.Characters.push_back(c);
+    }
+    f.PeakMemoryKb = PeakMemoryKb();
+  }
+  uint64_t Elapsed(const practice::TPracticeWorld& w) const { return w.Now() - FStart; }
+
+ private:
+  std::vector<int32_t> FChars;
+  std::vector<TTracker> FTrackers;
+  std::vector<TCharacterFigures> FLive;
+  TItemLedger FLedger;
+  uint64_t FStart;
+  std::chrono::steady_clock::time_point FWallStart = std::chrono::steady_clock::now();
+};
+
 // The oracle's run: the same world, scenario and seed, played by the world's own scripted player
 // (farm, or fish for the characters given that task); no Tarnix, no windows. Same figures.
 void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
@@ -266,39 +308,19 @@ void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
                                                                 : practice::TOracleTask::Farm);
   }
   std::vector<practice::TOracleState> states(p.Characters.size());
-  const auto wallStart = std::chrono::steady_clock::now();
-  std::vector<TTracker> trackers(p.Characters.size());
-  std::vector<TCharacterFigures> live(p.Characters.size());
-  const uint64_t start = world.Now();
-  uint64_t nextSample = start + 1000;
-  TItemLedger ledger(world, p.Characters);
-  while (world.Now() - start < o.DurationMs && f.Broken.empty()) {
+  TRunWatch watch(world, p.Characters);
+  uint64_t nextSample = 1000;
+  while (watch.Elapsed(world) < o.DurationMs && f.Broken.empty()) {
     for (size_t k = 0; k < p.Characters.size(); ++k) practice::OracleAct(world, p.Characters[k], tasks[k], states[k]);
     world.AdvanceTo(world.Now() + practice::kOracleTickMs);
-    if (world.Now() < nextSample) continue;
+    if (watch.Elapsed(world) < nextSample) continue;
     nextSample += 1000;
-    for (size_t k = 0; k < p.Characters.size(); ++k) Sample(world, p.Characters[k], trackers[k], live[k], 1.0);
-    f.Broken = BrokenInvariant(world, p.Characters);
-    if (f.Broken.empty()) f.Broken = ledger.Check(world);
-    if (f.MemoryAfterFirstHourKb == 0 && world.Now() - start >= 3600 * 1000)
-      f.MemoryAfterFirstHourKb = ResidentMemoryKb();
+    f.Broken = watch.Sample(world, 1.0, f);
   }
-  f.MemoryAtEndKb = ResidentMemoryKb();
-  f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  f.VirtualSeconds = static_cast<double>(world.Now() - start) / 1000.0;
-  const std::string events = world.Log().ToText();
-  for (size_t k = 0; k < p.Characters.size(); ++k) {
-    TCharacterFigures c = live[k];
-    const int32_t i = p.Characters[k];
-    c.Index = i;
-    c.Name = world.CharUnit(*world.Character(i)).Name;
-    c.Classe = world.Character(i)->Classe;
-    c.Task = tasks[k] == practice::TOracleTask::Fish ? "oracle-fish" : "oracle-farm";
-    CountEvents(events, c);
-    f.Characters.push_back(c);
-  }
-  f.PeakMemoryKb = PeakMemoryKb();
-  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << events;
+  watch.Finish(world, f, [&](size_t k) {
+    return std::string(tasks[k] == practice::TOracleTask::Fish ? "oracle-fish" : "oracle-farm");
+  });
+  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << world.Log().ToText();
 }
 
 // The run itself, in the work folder; fills f (f.Broken names an invariant that broke).
@@ -330,50 +352,29 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     if (task == tpAssisterJoueur) cm->Player->ModeBotChef = leaderName;
   }
   sim.InjectHotKey(plat::VK_F1_);  // the bots on, as the user's F1 would
-  const auto wallStart = std::chrono::steady_clock::now();
-  const uint64_t start = sim.Now();
-  std::vector<TTracker> trackers(p.Characters.size());
-  std::vector<TCharacterFigures> live(p.Characters.size());
   const std::set<int32_t> chosen(p.Characters.begin(), p.Characters.end());
-  TItemLedger ledger(world, p.Characters);
-  while (sim.Now() - start < o.DurationMs && f.Broken.empty()) {
-    const uint64_t step = std::min<uint64_t>(1000, o.DurationMs - (sim.Now() - start));
+  TRunWatch watch(world, p.Characters);
+  while (watch.Elapsed(world) < o.DurationMs && f.Broken.empty()) {
+    const uint64_t step = std::min<uint64_t>(1000, o.DurationMs - watch.Elapsed(world));
     sim.RunFor(step);
-    for (size_t k = 0; k < p.Characters.size(); ++k)
-      Sample(world, p.Characters[k], trackers[k], live[k], static_cast<double>(step) / 1000.0);
-    f.Broken = BrokenInvariant(world, p.Characters);
-    if (f.Broken.empty()) f.Broken = ledger.Check(world);
-    if (f.MemoryAfterFirstHourKb == 0 && sim.Now() - start >= 3600 * 1000)
-      f.MemoryAfterFirstHourKb = ResidentMemoryKb();
+    f.Broken = watch.Sample(world, static_cast<double>(step) / 1000.0, f);
   }
-  f.MemoryAtEndKb = ResidentMemoryKb();
   if (f.Broken.empty()) f.Broken = ForeignInput(world, chosen);
-  f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  f.VirtualSeconds = static_cast<double>(sim.Now() - start) / 1000.0;
-  const std::string events = world.Log().ToText();
-  for (size_t k = 0; k < p.Characters.size(); ++k) {
-    TCharacterFigures c = live[k];
-    const int32_t i = p.Characters[k];
-    c.Index = i;
-    c.Name = world.CharUnit(*world.Character(i)).Name;
-    c.Classe = world.Character(i)->Classe;
-    const TCreatureManager* cm = ManagerOf(desktop, i);
-    c.Task = cm ? TaskName(cm->Player->TachePermanente->GetTache()) : "none";
-    CountEvents(events, c);
-    f.Characters.push_back(c);
-  }
+  watch.Finish(world, f, [&](size_t k) {
+    const TCreatureManager* cm = ManagerOf(desktop, p.Characters[k]);
+    return cm ? TaskName(cm->Player->TachePermanente->GetTache()) : std::string("none");
+  });
   const std::vector<std::string> lines = trace.Trace_Memo().Lines();
   f.TraceErrors = std::count(lines.begin(), lines.end(), "----------ERROR----------");
   f.TraceWarnings = std::count(lines.begin(), lines.end(), "---Warning---");
   f.DatagramsSent = static_cast<int64_t>(sim.DatagramsSunk());
   if (DM && DM->DebugClient_Comm())
     f.DatagramsQueued = static_cast<int64_t>(DM->DebugClient_Comm()->SendBuffer().size());
-  f.PeakMemoryKb = PeakMemoryKb();
   if (!o.TraceFile.empty()) {
     std::ofstream out(o.TraceFile, std::ios::binary);
     for (const std::string& l : lines) out << l << "\n";
   }
-  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << events;
+  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << world.Log().ToText();
   form.reset();
   M.EchoToStdout = echo;
 }
