@@ -8,6 +8,7 @@
 
 #include "core/routereport_unit.h"
 #include "tools/blockreport.h"
+#include "tools/tablereport.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct TSubcommand {
 const TSubcommand kSubcommands[] = {
     {"route", INSPECT_ROUTE_USAGE, InspectRouteCommand},
     {"block", INSPECT_BLOCK_USAGE, InspectBlockCommand},
+    {"table", INSPECT_TABLE_USAGE, InspectTableCommand},
 };
 
 int Usage() {
