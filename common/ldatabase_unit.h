@@ -114,3 +114,7 @@ class TMyDatabase {
   std::vector<int32_t> FCurrentQueryResult;
   std::vector<int32_t> FQueryResults;
 };
+
+// Closes the string manager's reference tables ("./Data/Pays.db", "./Data/PaysFCFA.db",
+// "./Data/Psychotropes.db", "./Data/Stupefiants.db"); the next look-up opens them again.
+void CloseReferenceTables();

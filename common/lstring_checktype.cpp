@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <vector>
 
+#include "common/ldatabase_unit.h"
 #include "common/lstring_manager_unit.h"
 #include "diagnostics/ltrace_unit.h"
 
@@ -80,9 +82,46 @@ double TStringManager::Distance(const std::string& A, const std::string& B) cons
   return static_cast<double>(chosen) * 200.0 / static_cast<double>(A.size() + B.size());
 }
 
-// Until the reference tables are loaded from their files, every look-up finds nothing: what a
-// missing table file gives.
-bool TStringManager::IsInReferenceTable(TReferenceTable, const std::string&) const { return false; }
+namespace {
+
+// The reference tables, each opened on first use and kept for the rest of the run; a missing
+// file gives an empty table, reported once when it is opened.
+std::unique_ptr<TMyDatabase> GlobDbPays, GlobDbPaysWithFCFA, GlobDbPsychotropes, GlobDbStupefiants;
+
+TMyDatabase& ReferenceTable(TReferenceTable table) {
+  struct TSource {
+    std::unique_ptr<TMyDatabase>* Db;
+    const char* FileName;
+  };
+  static const TSource kSources[] = {{&GlobDbPays, "./Data/Pays.db"},
+                                     {&GlobDbPaysWithFCFA, "./Data/PaysFCFA.db"},
+                                     {&GlobDbPsychotropes, "./Data/Psychotropes.db"},
+                                     {&GlobDbStupefiants, "./Data/Stupefiants.db"}};
+  const TSource& source = kSources[static_cast<size_t>(table)];
+  if (!*source.Db) *source.Db = std::make_unique<TMyDatabase>(source.FileName);
+  return **source.Db;
+}
+
+}  // namespace
+
+void CloseReferenceTables() {
+  GlobDbPays.reset();
+  GlobDbPaysWithFCFA.reset();
+  GlobDbPsychotropes.reset();
+  GlobDbStupefiants.reset();
+}
+
+bool TStringManager::IsInReferenceTable(TReferenceTable Table, const std::string& S) const {
+  TMyDatabase& db = ReferenceTable(Table);
+  // An empty table (missing file) has no field to look in: nothing to report at every call.
+  if (db.DataFieldCount() == 0) return false;
+  std::string upper = S;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const bool country = Table == TReferenceTable::Pays || Table == TReferenceTable::PaysWithFCFA;
+  db.Query(country ? "Nom Pays" : "Cip", "^" + upper + "$", qmRegExp);
+  return db.QueryGetResultCount() > 0;
+}
 
 bool TStringManager::CheckType(const std::string& Str, TTypesSimples Kind) const {
   using enum TTypesSimples;
