@@ -1,6 +1,8 @@
 #include "common/lini_manager_unit.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,20 @@ std::string LooseName(const std::string& s) {
   for (char& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return r;
+}
+
+// LooseName(a) == LooseName(b), without building either.
+bool LooseEqual(const std::string& a, const std::string& b) {
+  size_t ab = 0, ae = a.size(), bb = 0, be = b.size();
+  while (ab < ae && static_cast<unsigned char>(a[ab]) <= 32) ++ab;
+  while (ae > ab && static_cast<unsigned char>(a[ae - 1]) <= 32) --ae;
+  while (bb < be && static_cast<unsigned char>(b[bb]) <= 32) ++bb;
+  while (be > bb && static_cast<unsigned char>(b[be - 1]) <= 32) --be;
+  if (ae - ab != be - bb) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < ae - ab; ++i)
+    if (lower(a[ab + i]) != lower(b[bb + i])) return false;
+  return true;
 }
 
 bool ReadWholeFile(const std::string& fileName, std::string& out) {
@@ -103,6 +119,7 @@ void TIniManager::AnalyseStrings(const std::vector<std::string>* Lines) {
 // sort and merge so that a file of many sections loads in n log n.
 void TIniManager::AddSections(std::vector<std::unique_ptr<TIniSection>> Sections) {
   if (!FSectionList) FSectionList = std::make_unique<TMyList<TIniSection>>("fSectionList");
+  FLooseIndexStale = true;
   std::reverse(Sections.begin(), Sections.end());
   std::stable_sort(Sections.begin(), Sections.end(),
                    [](const auto& a, const auto& b) { return a->Section() < b->Section(); });
@@ -129,6 +146,7 @@ int32_t TIniManager::FindSectionNormalIndex(const std::string& Name) const {
 
 void TIniManager::AddSection(std::unique_ptr<TIniSection> Section) {
   if (!FSectionList) FSectionList = std::make_unique<TMyList<TIniSection>>("fSectionList");
+  FLooseIndexStale = true;
   if (!Section) {
     FSectionList->Insert(0, std::move(Section));  // reported by the list
     return;
@@ -145,26 +163,54 @@ std::string TIniManager::Get(const std::string& Section, const std::string& Key)
   const int32_t i = FindSectionNormalIndex(Section);
   if (i < FSectionList->Count()) {
     const TIniSection* section = FSectionList->GetItem(i);
-    if (LooseName(section->Section()) == LooseName(Section)) return section->KeyList().GetValue(Key);
+    if (LooseEqual(section->Section(), Section)) return section->KeyList().GetValue(Key);
   }
   return std::string();
 }
 
 int32_t TIniManager::GetInt(const std::string& Section, const std::string& Key) const {
   const std::string value = Get(Section, Key);
-  if (SM.CheckType(value, TTypesSimples::tsInteger)) return SM.MyStrToInt(SM.MonTrim(value, ' '));
+  if (IniIsWholeNumber(value)) {
+    const std::string trimmed = SM.MonTrim(value, ' ');
+    int64_t v = 0;
+    std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), v);
+    if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+    return SM.MyStrToInt(trimmed);  // out of range: the string manager says so and gives 0
+  }
   M.Error("Ini_Manager_Unit:TIniManager:GetInt:Can't Find " + Section + " " + Key);
   return 0;
 }
 
 const TIniSection* TIniManager::FindSectionIgnoringCase(const std::string& Section) const {
   if (!FSectionList) return nullptr;
-  const std::string wanted = LooseName(Section);
-  for (int32_t i = 0; i < FSectionList->Count(); ++i) {
-    const TIniSection* section = FSectionList->GetItem(i);
-    if (LooseName(section->Section()) == wanted) return section;
+  if (FLooseIndexStale) {
+    FLooseIndex.clear();
+    FLooseIndex.reserve(static_cast<size_t>(FSectionList->Count()));
+    // emplace keeps the first position of a name: the one a scan from the start would find.
+    for (int32_t i = 0; i < FSectionList->Count(); ++i) {
+      const TIniSection* section = FSectionList->GetItem(i);
+      if (section) FLooseIndex.emplace(LooseName(section->Section()), i);
+    }
+    FLooseIndexStale = false;
   }
-  return nullptr;
+  const auto it = FLooseIndex.find(LooseName(Section));
+  return it == FLooseIndex.end() ? nullptr : FSectionList->GetItem(it->second);
+}
+
+bool IniIsWholeNumber(const std::string& S) {
+  size_t b = 0, e = S.size();
+  while (b < e && S[b] == ' ') ++b;
+  while (e > b && S[e - 1] == ' ') --e;
+  const size_t n = e - b;
+  // 18 characters always fit in 64 bits.
+  if (n == 0 || n > 18) return false;
+  if (n == 1 && S[b] == '0') return true;
+  size_t i = b;
+  if (S[i] == '-') ++i;
+  if (i == e || S[i] < '1' || S[i] > '9') return false;
+  for (++i; i < e; ++i)
+    if (S[i] < '0' || S[i] > '9') return false;
+  return true;
 }
 
 bool TIniManager::SectionExist(const std::string& Section) const { return FindSectionIgnoringCase(Section) != nullptr; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ltypes_unit.h"
@@ -51,7 +52,16 @@ class TIniManager {
 
   // Null only in a manager whose content was moved away.
   std::unique_ptr<TMyList<TIniSection>> FSectionList;
+  // Lower-cased, blank-stripped name -> position of the first section bearing it. The route
+  // loader asks for a section per edge: a scan of the whole list each time made loading quadratic.
+  // Rebuilt on the first look-up after sections were added.
+  mutable std::unordered_map<std::string, int32_t> FLooseIndex;
+  mutable bool FLooseIndexStale = true;
 };
+
+// Whether S, once trimmed of spaces, is a whole number as the INI reader reads it: "0", or an
+// optional "-" then a digit 1-9 then digits, at most 18 characters.
+bool IniIsWholeNumber(const std::string& S);
 
 // Splits file bytes into lines at CR LF, LF or CR; bytes are kept as they are.
 std::vector<std::string> SplitLines(const std::string& Text);

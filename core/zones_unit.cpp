@@ -335,12 +335,16 @@ bool LoadRouteFile(TGraph& AGraph, const std::string& FileName) {
   std::error_code ec;
   if (FileName.empty() || !fs::is_regular_file(FileName, ec)) return false;
   TIniManager ini(FileName);
-  std::unordered_map<TCoordKey, TGraphSommet*, TCoordKeyHash> at;
-  for (const auto& s : AGraph.Sommets) at.emplace(TCoordKey{s->X, s->Y}, s.get());
+  // Position -> the first vertex there, as the look-up by coordinates finds it.
+  TCoordIndex at(AGraph.Sommets.size() + static_cast<size_t>(ini.SectionCount()) + 1);
+  std::vector<TGraphSommet*> vertexOf;
+  for (const auto& s : AGraph.Sommets)
+    if (at.FindOrInsert(TCoordKey{s->X, s->Y}) == static_cast<int32_t>(vertexOf.size())) vertexOf.push_back(s.get());
   auto vertexAt = [&](int64_t x, int64_t y) {
-    auto [it, added] = at.emplace(TCoordKey{x, y}, nullptr);
-    if (added) it->second = AGraph.Add(std::make_unique<TGraphSommet>(x, y));
-    return it->second;
+    const int32_t id = at.FindOrInsert(TCoordKey{x, y});
+    if (id == static_cast<int32_t>(vertexOf.size()))
+      vertexOf.push_back(AGraph.Add(std::make_unique<TGraphSommet>(x, y)));
+    return vertexOf[static_cast<size_t>(id)];
   };
   for (int32_t n = 1;; ++n) {
     const std::string section = "arete-" + std::to_string(n);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/common_test_support.h"
+#include "common/ini_reference.h"
 #include "common/lstring_manager_unit.h"
 #include "support/sim_fixture.h"
 
@@ -169,6 +172,110 @@ TEST_F(TIniManagerTest, TenMegabyteFileLoads) {
   EXPECT_EQ(ini.Get("Section999", "Key7"), "value 6993");
   EXPECT_EQ(ini.GetInt("Section998", "Key0"), 0);
   EXPECT_EQ(ini.SectionAt(0)->KeyList().Count(), 400);
+}
+
+TEST(TIniWholeNumberTest, AgreesWithTheStringManagersIntegerTest) {
+  const char* cases[] = {"0",
+                         " 0 ",
+                         "00",
+                         "-0",
+                         "7",
+                         "-7",
+                         "+7",
+                         "007",
+                         "12",
+                         "12.5",
+                         "12,5",
+                         "1e3",
+                         "12a",
+                         "a12",
+                         "-",
+                         "",
+                         "   ",
+                         "\t12",
+                         "12\t",
+                         "1 2",
+                         "--1",
+                         "-01",
+                         "2147483647",
+                         "-2147483648",
+                         "2147483648",
+                         "999999999999999999",
+                         "1000000000000000000",
+                         "-99999999999999999",
+                         "-999999999999999999",
+                         "\xC2\xB2",
+                         "\x80"};
+  for (const char* c : cases)
+    EXPECT_EQ(IniIsWholeNumber(c), SM.CheckType(c, TTypesSimples::tsInteger)) << "\"" << c << "\"";
+}
+
+TEST_F(TIniManagerTest, IndexedLookupsAnswerAsTheFullScanDid) {
+  // Duplicate sections, names that differ only in case or in outer blanks, broken numbers.
+  std::mt19937 rng(24);
+  const std::vector<std::string> names = {"arete-1", "Arete-1", "ARETE-1", "arete-2", "arete-10", "Zone",
+                                          "zone",    "zone\t",  "b",       "B",       "a\x01",    "arete-3"};
+  const std::vector<std::string> values = {"12",
+                                           "-5",
+                                           "0",
+                                           "-0",
+                                           "007",
+                                           "1.5",
+                                           "x",
+                                           " 3 ",
+                                           "1 2",
+                                           "3000000000",
+                                           "-2147483648",
+                                           "+4",
+                                           "99999999999999999999"};
+  const std::vector<std::string> keys = {"x1", "y1", "X1", "zone", "k"};
+  std::string content;
+  for (int i = 0; i < 60; ++i) {
+    content += "[" + names[rng() % names.size()] + "]\n";
+    for (int k = 0; k < 3; ++k) content += keys[rng() % keys.size()] + " = " + values[rng() % values.size()] + "\n";
+  }
+  const TIniManager ini = Load(content);
+
+  std::vector<std::string> queries = names;
+  queries.insert(queries.end(), {" ZONE ", "AREte-1", "missing", "", "arete-"});
+  std::vector<std::string> queryKeys = keys;
+  queryKeys.push_back("none");
+  // The trace lines written since the line count `mark`.
+  auto since = [this](size_t mark) {
+    const std::vector<std::string> lines = TraceLines();
+    return std::vector<std::string>(lines.begin() + static_cast<ptrdiff_t>(mark), lines.end());
+  };
+  for (const std::string& q : queries) {
+    const TIniSection* expected = old::FindIgnoringCase(ini, q);
+    EXPECT_EQ(ini.SectionExist(q), expected != nullptr) << q;
+    for (const std::string& k : queryKeys) {
+      EXPECT_EQ(ini.SectionKeyExist(q, k), expected && expected->KeyList().KeyExist(k)) << q << " " << k;
+      size_t mark = TraceLines().size();
+      const std::string oldText = old::Get(ini, q, k);
+      const std::vector<std::string> oldLines = since(mark);
+      mark = TraceLines().size();
+      EXPECT_EQ(ini.Get(q, k), oldText) << q << " " << k;
+      EXPECT_EQ(since(mark), oldLines) << q << " " << k;
+
+      mark = TraceLines().size();
+      const int32_t oldNumber = old::GetInt(ini, q, k);
+      const std::vector<std::string> oldIntLines = since(mark);
+      mark = TraceLines().size();
+      EXPECT_EQ(ini.GetInt(q, k), oldNumber) << q << " " << k;
+      EXPECT_EQ(since(mark), oldIntLines) << q << " " << k;
+    }
+  }
+}
+
+TEST_F(TIniManagerTest, ASectionAddedAfterALookupIsFoundByTheNextOne) {
+  TIniManager ini = Load("[B]\nk=1\n");
+  EXPECT_FALSE(ini.SectionExist("a"));
+  ini.AddSection(std::make_unique<TIniSection>("A"));
+  EXPECT_TRUE(ini.SectionExist("a"));
+  // A later "b" goes before the first one: SectionKeyExist now sees the keyless one.
+  EXPECT_TRUE(ini.SectionKeyExist("b", "k"));
+  ini.AddSection(std::make_unique<TIniSection>("B"));
+  EXPECT_FALSE(ini.SectionKeyExist("b", "k"));
 }
 
 }  // namespace

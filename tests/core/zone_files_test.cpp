@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ini_reference.h"
 #include "core/zones_unit.h"
 #include "support/sim_fixture.h"
 
@@ -206,4 +207,50 @@ TEST_F(ZoneFilesTest, GraphDrawsVerticesAndEdgesInBlue) {
   EXPECT_EQ(canvas.Pixel(10, 50), 0xFF0000u);        // on the edge from (10, 10) to (10, 90)
   EXPECT_EQ(canvas.Pixel(50, 50), plat::clDefault);  // background
   EXPECT_EQ(canvas.Pixel(9, 9), 0xFF0000u);          // the vertex's small square
+}
+
+// The route loader as first written: a linear section scan per edge, numbers checked by pattern.
+static void OldLoadRoute(TGraph& g, const std::string& fileName) {
+  TIniManager ini(fileName);
+  for (int32_t n = 1;; ++n) {
+    const std::string section = "arete-" + std::to_string(n);
+    if (!old::FindIgnoringCase(ini, section)) break;
+    auto vertexAt = [&g](int64_t x, int64_t y) {
+      if (TGraphSommet* s = g.FindSommet(x, y)) return s;
+      return g.Add(std::make_unique<TGraphSommet>(x, y));
+    };
+    TGraphSommet* a = vertexAt(old::GetInt(ini, section, "x1"), old::GetInt(ini, section, "y1"));
+    TGraphSommet* b = vertexAt(old::GetInt(ini, section, "x2"), old::GetInt(ini, section, "y2"));
+    g.Link(a, b);
+  }
+}
+
+TEST_F(ZoneFilesTest, RouteFileWithOddSectionsLoadsAsTheFirstLoaderDid) {
+  // Duplicate sections (the later hides the earlier), names in other cases or with blanks, broken
+  // and out-of-range numbers, a key missing, a section out of order.
+  const std::string text = Edge(1, 0, 0, 10, 0) + Edge(2, 10, 0, 20, 5) + Edge(2, 10, 0, 30, 30) +
+                           "[ARETE-3]\n x1=1\n y1=2\n x2=3\n y2=4\n" + "[Arete-4]\nx1=12.5\ny1=7\nx2=-0\ny2=abc\n" +
+                           "[arete-5 ]\nx1=3000000000\ny1=1\nx2=2\ny2=3\n" + Edge(7, 1, 1, 2, 2) +
+                           "[arete-6]\nx1=20\ny1=5\nx2=0\n" + "[arete-5]\nx1= 007\ny1=1\nx2=4\ny2=4\n";
+  WriteFile("odd.ini", text);
+  auto lines = [this] { return TraceLines(); };
+  size_t mark = lines().size();
+  TGraph before;
+  OldLoadRoute(before, "odd.ini");
+  const std::vector<std::string> all1 = lines();
+  const std::vector<std::string> oldLines(all1.begin() + static_cast<ptrdiff_t>(mark), all1.end());
+  mark = lines().size();
+  TGraph after;
+  ASSERT_TRUE(LoadRouteFile(after, "odd.ini"));
+  const std::vector<std::string> all2 = lines();
+  EXPECT_EQ(std::vector<std::string>(all2.begin() + static_cast<ptrdiff_t>(mark), all2.end()), oldLines);
+  ASSERT_EQ(after.Count(), before.Count());
+  for (int32_t i = 0; i < before.Count(); ++i) {
+    const TGraphSommet* b = before.Sommet(i);
+    const TGraphSommet* a = after.Sommet(i);
+    EXPECT_TRUE(a->HasCoordinates(b)) << i;
+    ASSERT_EQ(a->Aretes.size(), b->Aretes.size()) << i;
+    for (size_t j = 0; j < b->Aretes.size(); ++j) EXPECT_TRUE(a->Aretes[j]->HasCoordinates(b->Aretes[j])) << i;
+  }
+  EXPECT_GE(before.Count(), 6);  // the fixture does reach the odd sections
 }
