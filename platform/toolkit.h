@@ -148,6 +148,101 @@ class IPaintBox : public IControl {
   virtual void SetCursorFor(std::function<TCursorShape(TPoint)> shapeAt) { (void)shapeAt; }
 };
 
+// Modifier keys held during a key or mouse event.
+struct TShiftState {
+  bool Shift = false, Ctrl = false, Alt = false;
+};
+
+// What a string grid's cell drawing may do on the grid's surface.
+class IGridCanvas {
+ public:
+  virtual ~IGridCanvas() = default;
+  virtual void FillRect(const TRect& r, TColor color) = 0;
+  // Draws one line of text inside r (clipped to it), centred or left-aligned, vertically centred.
+  virtual void TextRect(const TRect& r, const std::string& text, TColor fontColor, bool centred) = 0;
+  // Width in pixels of a text in the grid's font.
+  virtual int32_t TextWidth(const std::string& text) = 0;
+};
+
+struct TGridDrawState {
+  bool Selected = false, Focused = false, Fixed = false;
+};
+
+// The events of a string grid; each is optional. A key handler may set the key to 0 to swallow it.
+struct TStringGridEvents {
+  std::function<void()> OnClick, OnDblClick, OnEnter, OnExit;
+  // Before the selection moves to (col, row): canSelect may be cleared to keep it where it is.
+  std::function<void(int32_t col, int32_t row, bool& canSelect)> OnSelectCell;
+  // After the grid drew a cell in its own way.
+  std::function<void(int32_t col, int32_t row, const TRect& rect, IGridCanvas& canvas, TGridDrawState state)>
+      OnDrawCell;
+  // When the editor opens on a cell: value is the text it starts with.
+  std::function<void(int32_t col, int32_t row, std::string& value)> OnGetEditText;
+  // When an edit is accepted with a new text, before the cell holds it.
+  std::function<void(int32_t col, int32_t row, const std::string& value)> OnSetEditText;
+  std::function<void(uint32_t& key, TShiftState shift)> OnKeyDown, OnKeyUp;
+  std::function<void(char& key)> OnKeyPress;
+  std::function<void(TMouseButton button, TShiftState shift, TPoint p)> OnMouseDown, OnMouseUp;
+  std::function<void(TShiftState shift, TPoint p)> OnMouseMove;
+  // Wheel turned toward the user (down) or away (up); handled stops the grid's own scrolling.
+  std::function<void(TShiftState shift, TPoint p, bool& handled)> OnMouseWheelDown, OnMouseWheelUp;
+};
+
+// A table of text cells with fixed title rows and columns at the top and left, a selected cell,
+// an in-place editor and scroll bars. Columns and rows are numbered from 0, fixed ones included.
+// The user's keys: arrows, Home, End, Page Up/Down move the selection; Enter or F2 opens the
+// editor on an editable grid, typing a character opens it with that character, Enter accepts,
+// Escape cancels. A click selects a cell, a double click opens the editor, the wheel scrolls.
+class IStringGrid : public IControl {
+ public:
+  virtual void SetColCount(int32_t n) = 0;
+  virtual int32_t ColCount() const = 0;
+  virtual void SetRowCount(int32_t n) = 0;
+  virtual int32_t RowCount() const = 0;
+  virtual void SetFixedCols(int32_t n) = 0;
+  virtual int32_t FixedCols() const = 0;
+  virtual void SetFixedRows(int32_t n) = 0;
+  virtual int32_t FixedRows() const = 0;
+  // Outside the grid: "" and nothing written.
+  virtual void SetCell(int32_t col, int32_t row, const std::string& text) = 0;
+  virtual std::string Cell(int32_t col, int32_t row) const = 0;
+  virtual void SetColWidth(int32_t col, int32_t width) = 0;
+  virtual int32_t ColWidth(int32_t col) const = 0;
+  virtual int32_t RowHeight() const = 0;
+  // Whether the cells may be edited, and whether a range may be selected.
+  virtual void SetOptions(bool editing, bool rangeSelect) = 0;
+  virtual bool EditingAllowed() const = 0;
+  // The selected cell; SetSelection asks OnSelectCell first and scrolls the cell into view.
+  virtual bool SetSelection(int32_t col, int32_t row) = 0;
+  virtual int32_t Col() const = 0;
+  virtual int32_t Row() const = 0;
+  // First scrolling row shown under the fixed rows, and how many rows fit wholly.
+  virtual void SetTopRow(int32_t row) = 0;
+  virtual int32_t TopRow() const = 0;
+  virtual int32_t VisibleRowCount() const = 0;
+  // The editor: open on the selected cell, its current text, close accepting or not.
+  virtual bool EditorMode() const = 0;
+  virtual std::string EditorText() const = 0;
+  virtual void ShowEditor() = 0;
+  virtual void HideEditor(bool accept) = 0;
+  // The cell's rectangle in client coordinates (empty when scrolled out), and the cell at a point
+  // ((-1, -1) when none).
+  virtual TRect CellRect(int32_t col, int32_t row) const = 0;
+  virtual TPoint MouseToCell(TPoint p) const = 0;
+  virtual int32_t TextWidth(const std::string& text) const = 0;
+  // The handlers; a wrapper may read them, keep them and install its own.
+  virtual TStringGridEvents& Events() = 0;
+  // Act as the user's keys, mouse and wheel (the same path as real input).
+  virtual void KeyDown(uint32_t virtualKey, TShiftState shift = {}) = 0;
+  virtual void KeyPress(char key) = 0;
+  virtual void MouseDown(TMouseButton button, TShiftState shift, TPoint p) = 0;
+  virtual void MouseUp(TMouseButton button, TShiftState shift, TPoint p) = 0;
+  virtual void MouseMove(TShiftState shift, TPoint p) = 0;
+  virtual void DoubleClick(TPoint p) = 0;
+  // delta > 0 away from the user; 120 is one notch.
+  virtual void MouseWheel(int32_t delta, TShiftState shift, TPoint p) = 0;
+};
+
 class IForm : public IControl {
  public:
   virtual void SetClientSize(int32_t width, int32_t height) = 0;
@@ -186,6 +281,7 @@ class IToolkit {
   virtual std::unique_ptr<IMemo> CreateMemo(IControl& parent) = 0;
   virtual std::unique_ptr<IPageControl> CreatePageControl(IControl& parent) = 0;
   virtual std::unique_ptr<IPaintBox> CreatePaintBox(IControl& parent) = 0;
+  virtual std::unique_ptr<IStringGrid> CreateStringGrid(IControl& parent) = 0;
   // Runs the event loop until mainForm closes.
   virtual void Run(IForm& mainForm) = 0;
   // Handles the events already waiting, then returns.

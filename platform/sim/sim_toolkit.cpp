@@ -302,6 +302,48 @@ std::unique_ptr<plat::IPaintBox> SimToolkit::CreatePaintBox(plat::IControl&) {
   return std::make_unique<SimPaintBox>(FPlatform, Register());
 }
 
+std::unique_ptr<plat::IStringGrid> SimToolkit::CreateStringGrid(plat::IControl&) {
+  return std::make_unique<SimStringGrid>(FPlatform, Register());
+}
+
+int32_t SimStringGrid::MeasureText(const std::string& text) const {
+  int32_t chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;  // UTF-8 continuation bytes add nothing
+  return 7 * chars;
+}
+
+namespace {
+
+class TRecordingCanvas final : public plat::IGridCanvas {
+ public:
+  explicit TRecordingCanvas(const SimStringGrid& grid) : FGrid(grid) {}
+  void FillRect(const plat::TRect& r, plat::TColor color) override { Ops.push_back({false, r, color, "", false}); }
+  void TextRect(const plat::TRect& r, const std::string& text, plat::TColor color, bool centred) override {
+    Ops.push_back({true, r, color, text, centred});
+  }
+  int32_t TextWidth(const std::string& text) override { return FGrid.MeasureText(text); }
+  std::vector<TGridPaintOp> Ops;
+
+ private:
+  const SimStringGrid& FGrid;
+};
+
+}  // namespace
+
+std::vector<TGridPaintOp> SimStringGrid::Paint() {
+  TRecordingCanvas canvas(*this);
+  FCore.Paint(canvas);
+  return std::move(canvas.Ops);
+}
+
+plat::TColor SimStringGrid::CellFill(int32_t col, int32_t row) {
+  const plat::TRect cell = CellRect(col, row);
+  plat::TColor fill = plat::clInvalidColor;
+  for (const TGridPaintOp& op : Paint())
+    if (!op.Text && op.Rect == cell) fill = op.Color;
+  return fill;
+}
+
 void SimToolkit::Run(plat::IForm& mainForm) {
   auto& form = static_cast<SimForm&>(mainForm);
   while (!form.Closed()) FPlatform.RunFor(10);

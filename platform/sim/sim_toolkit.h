@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/string_grid.h"
 #include "platform/toolkit.h"
 
 namespace sim {
@@ -80,6 +81,7 @@ class SimToolkit final : public plat::IToolkit {
   std::unique_ptr<plat::IMemo> CreateMemo(plat::IControl& parent) override;
   std::unique_ptr<plat::IPageControl> CreatePageControl(plat::IControl& parent) override;
   std::unique_ptr<plat::IPaintBox> CreatePaintBox(plat::IControl& parent) override;
+  std::unique_ptr<plat::IStringGrid> CreateStringGrid(plat::IControl& parent) override;
   // Runs virtual time in 10 ms steps until the main form closes.
   void Run(plat::IForm& mainForm) override;
   void ProcessMessages() override {}
@@ -123,6 +125,38 @@ class SimPaintBox final : public SimControl<plat::IPaintBox> {
   std::function<void(plat::TPoint)> FOnMove;
   std::function<void(int32_t, plat::TPoint)> FOnWheel;
   std::function<plat::TCursorShape(plat::TPoint)> FShapeAt;
+};
+
+// One drawing operation of a string grid, as the sim grid records it.
+struct TGridPaintOp {
+  bool Text = false;  // a text drawn, else a rectangle filled
+  plat::TRect Rect;
+  plat::TColor Color = 0;  // fill colour or text colour
+  std::string Caption;
+  bool Centred = false;
+};
+
+// A headless string grid: the shared grid behaviour on a client area the size of its bounds. Text
+// is measured at 7 pixels a character; painting records what was drawn for tests to read.
+class SimStringGrid final : public plat::TStringGridControl<SimControl<plat::IStringGrid>> {
+ public:
+  SimStringGrid(SimPlatform& platform, plat::WindowHandle handle) : TStringGridControl(platform, handle) {}
+  plat::TPoint GridClientSize() const override { return plat::TPoint{FBounds.Width(), FBounds.Height()}; }
+  int32_t MeasureText(const std::string& text) const override;
+  void GridChanged() override { ++FChanges; }
+  void EditorOpened(const plat::TRect&, const std::string&) override {}
+  void EditorTextSet(const std::string&) override {}
+  void EditorClosed() override {}
+  bool HasNativeEditor() const override { return false; }
+  // Test view: paints the grid now and returns what was drawn, in order.
+  std::vector<TGridPaintOp> Paint();
+  // The colour the cell's rectangle was last filled with when painted (clInvalidColor if none).
+  plat::TColor CellFill(int32_t col, int32_t row);
+  int32_t ChangeCount() const { return FChanges; }
+  void Focus(bool entered) { FCore.FocusChanged(entered); }
+
+ private:
+  int32_t FChanges = 0;
 };
 
 }  // namespace sim

@@ -1,9 +1,13 @@
-// Standard controls: button, label, edit, check box, combo box, progress bar, memo.
+// Standard controls: button, label, edit, check box, combo box, progress bar, memo; and the string
+// grid, a window class of our own with an edit control as its in-place editor.
 // The common controls' header needs the system header before it.
 // clang-format off
 #include "platform/win32/win32_toolkit.h"
 #include <commctrl.h>
+#include <windowsx.h>
 // clang-format on
+
+#include "platform/string_grid.h"
 
 namespace plat::win32 {
 namespace {
@@ -285,6 +289,277 @@ class TMemo final : public TControl<IMemo> {
   bool FFlushPosted = false;
 };
 
+
+// --- The string grid ---------------------------------------------------------------------------------
+
+const wchar_t kStringGridClass[] = L"TarnixStringGrid";
+
+// The grid's class: double clicks wanted; its procedure is the default one, the backend's subclass
+// hands every message to the grid object.
+void RegisterStringGridClass() {
+  static bool done = false;
+  if (done) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = kStringGridClass;
+  done = RegisterClassExW(&wc) != 0;
+}
+
+TShiftState KeyboardShift() {
+  return TShiftState{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+}
+
+TShiftState MouseShift(WPARAM wParam) {
+  return TShiftState{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0};
+}
+
+class TGdiCanvas final : public IGridCanvas {
+ public:
+  TGdiCanvas(HDC dc, HFONT font) : FDc(dc), FOld(SelectObject(dc, font)) { SetBkMode(dc, TRANSPARENT); }
+  ~TGdiCanvas() override { SelectObject(FDc, FOld); }
+  TGdiCanvas(const TGdiCanvas&) = delete;
+  TGdiCanvas& operator=(const TGdiCanvas&) = delete;
+  void FillRect(const TRect& r, TColor color) override {
+    const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    SetDCBrushColor(FDc, color & 0x00FFFFFF);
+    ::FillRect(FDc, &rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  }
+  void TextRect(const TRect& r, const std::string& text, TColor color, bool centred) override {
+    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    const std::wstring w = Widen(text);
+    SetTextColor(FDc, color & 0x00FFFFFF);
+    DrawTextW(FDc, w.c_str(), static_cast<int>(w.size()), &rc,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | (centred ? DT_CENTER : DT_LEFT));
+  }
+  int32_t TextWidth(const std::string& text) override {
+    const std::wstring w = Widen(text);
+    SIZE size{};
+    GetTextExtentPoint32W(FDc, w.c_str(), static_cast<int>(w.size()), &size);
+    return size.cx;
+  }
+
+ private:
+  HDC FDc;
+  HGDIOBJ FOld;
+};
+
+class TStringGrid final : public TStringGridControl<TControl<IStringGrid>> {
+ public:
+  TStringGrid(HWND parent, TWinCore* core) {
+    RegisterStringGridClass();
+    CreateNative(kStringGridClass, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, parent, core);
+    FEdit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, FHwnd, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(FEdit, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), FALSE);
+    SetWindowSubclass(FEdit, EditProc, 2, reinterpret_cast<DWORD_PTR>(this));
+    GridChanged();
+  }
+  ~TStringGrid() override {
+    RemoveWindowSubclass(FEdit, EditProc, 2);
+    DestroyWindow(FEdit);
+  }
+  TStringGrid(const TStringGrid&) = delete;
+  TStringGrid& operator=(const TStringGrid&) = delete;
+
+  TPoint GridClientSize() const override {
+    RECT r{};
+    GetClientRect(FHwnd, &r);
+    return TPoint{r.right, r.bottom};
+  }
+  int32_t MeasureText(const std::string& text) const override {
+    HDC dc = GetDC(FHwnd);
+    int32_t width = 0;
+    {
+      TGdiCanvas canvas(dc, CurrentFont());
+      width = canvas.TextWidth(text);
+    }
+    ReleaseDC(FHwnd, dc);
+    return width;
+  }
+  void GridChanged() override {
+    if (FUpdating) return;
+    FUpdating = true;  // showing or hiding a scroll bar resizes the client area
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMax = FCore.RowCount() - FCore.FixedRows() - 1;
+    si.nPage = static_cast<UINT>(FCore.VisibleRowCount());
+    si.nPos = FCore.TopRow() - FCore.FixedRows();
+    SetScrollInfo(FHwnd, SB_VERT, &si, TRUE);
+    si.nMax = FCore.ColCount() - FCore.FixedCols() - 1;
+    si.nPage = static_cast<UINT>(FCore.VisibleColCount());
+    si.nPos = FCore.LeftCol() - FCore.FixedCols();
+    SetScrollInfo(FHwnd, SB_HORZ, &si, TRUE);
+    FUpdating = false;
+    if (FCore.EditorMode()) PlaceEditor(FCore.CellRect(FCore.Col(), FCore.Row()));
+    InvalidateRect(FHwnd, nullptr, FALSE);
+  }
+  void EditorOpened(const TRect& cell, const std::string& text) override {
+    SetEditText(text);
+    PlaceEditor(cell);
+    ShowWindow(FEdit, SW_SHOW);
+    SetFocus(FEdit);
+    SendMessageW(FEdit, EM_SETSEL, 0, -1);
+  }
+  void EditorTextSet(const std::string& text) override {
+    SetEditText(text);
+    const int end = GetWindowTextLengthW(FEdit);
+    SendMessageW(FEdit, EM_SETSEL, static_cast<WPARAM>(end), end);
+  }
+  void EditorClosed() override {
+    const bool hadFocus = GetFocus() == FEdit;
+    ShowWindow(FEdit, SW_HIDE);
+    if (hadFocus) SetFocus(FHwnd);
+  }
+  bool HasNativeEditor() const override { return true; }
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  void SetEditText(const std::string& text) {
+    FSettingEdit = true;
+    SetWindowTextW(FEdit, Widen(text).c_str());
+    FSettingEdit = false;
+  }
+  void PlaceEditor(const TRect& cell) {
+    SetWindowPos(FEdit, HWND_TOP, cell.Left, cell.Top, std::max(cell.Width(), 4), cell.Height(), SWP_NOACTIVATE);
+  }
+  void Paint();
+  void Scroll(int bar, WPARAM wParam);
+  static LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
+  LRESULT EditMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  HWND FEdit = nullptr;
+  bool FUpdating = false, FSettingEdit = false;
+};
+
+void TStringGrid::Paint() {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(FHwnd, &ps);
+  const TPoint size = GridClientSize();
+  // Drawn off the screen, then copied: no flicker while the cells are filled one by one.
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(1, size.X), std::max(1, size.Y));
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  {
+    TGdiCanvas canvas(memory, CurrentFont());
+    FCore.Paint(canvas);
+  }
+  if (FCore.Focused() && !FCore.EditorMode()) {
+    const TRect r = FCore.CellRect(FCore.Col(), FCore.Row());
+    const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    if (r.Width() > 0) DrawFocusRect(memory, &rc);
+  }
+  BitBlt(dc, 0, 0, size.X, size.Y, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  EndPaint(FHwnd, &ps);
+}
+
+void TStringGrid::Scroll(int bar, WPARAM wParam) {
+  const bool vertical = bar == SB_VERT;
+  const int32_t at = vertical ? FCore.TopRow() : FCore.LeftCol();
+  const int32_t page = std::max(1, vertical ? FCore.VisibleRowCount() : FCore.VisibleColCount());
+  const int32_t fixed = vertical ? FCore.FixedRows() : FCore.FixedCols();
+  int32_t to = at;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: to = at - 1; break;
+    case SB_LINEDOWN: to = at + 1; break;
+    case SB_PAGEUP: to = at - page; break;
+    case SB_PAGEDOWN: to = at + page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si{};
+      si.cbSize = sizeof(si);
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(FHwnd, bar, &si);
+      to = fixed + si.nTrackPos;
+      break;
+    }
+    default: return;
+  }
+  if (vertical) FCore.SetTopRow(to);
+  else FCore.SetLeftCol(to);
+}
+
+bool TStringGrid::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  const TPoint at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (msg) {
+    case WM_ERASEBKGND: result = 1; return true;
+    case WM_PAINT: Paint(); return true;
+    case WM_SIZE: GridChanged(); return true;
+    case WM_GETDLGCODE: result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; return true;
+    case WM_KEYDOWN: FCore.KeyDown(static_cast<uint32_t>(wParam), KeyboardShift()); return true;
+    case WM_KEYUP: FCore.KeyUp(static_cast<uint32_t>(wParam), KeyboardShift()); return true;
+    case WM_CHAR:
+      if (wParam >= 32 && wParam < 128) FCore.KeyPress(static_cast<char>(wParam));
+      return true;
+    case WM_LBUTTONDOWN:
+      SetFocus(FHwnd);
+      FCore.MouseDown(TMouseButton::Left, MouseShift(wParam), at);
+      return true;
+    case WM_RBUTTONDOWN: FCore.MouseDown(TMouseButton::Right, MouseShift(wParam), at); return true;
+    case WM_LBUTTONUP: FCore.MouseUp(TMouseButton::Left, MouseShift(wParam), at); return true;
+    case WM_RBUTTONUP: FCore.MouseUp(TMouseButton::Right, MouseShift(wParam), at); return true;
+    case WM_LBUTTONDBLCLK: FCore.DoubleClick(at); return true;
+    case WM_MOUSEMOVE: FCore.MouseMove(MouseShift(wParam), at); return true;
+    case WM_MOUSEWHEEL: {
+      POINT p{at.X, at.Y};
+      ScreenToClient(FHwnd, &p);
+      FCore.MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), MouseShift(GET_KEYSTATE_WPARAM(wParam)), TPoint{p.x, p.y});
+      return true;
+    }
+    case WM_VSCROLL: Scroll(SB_VERT, wParam); return true;
+    case WM_HSCROLL: Scroll(SB_HORZ, wParam); return true;
+    case WM_SETFOCUS: FCore.FocusChanged(true); return true;
+    case WM_KILLFOCUS:
+      if (reinterpret_cast<HWND>(wParam) != FEdit) FCore.FocusChanged(false);
+      return true;
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lParam) == FEdit && HIWORD(wParam) == EN_CHANGE && !FSettingEdit) {
+        const int n = GetWindowTextLengthW(FEdit);
+        std::wstring buf(static_cast<size_t>(n) + 1, L'\0');
+        const int got = GetWindowTextW(FEdit, buf.data(), n + 1);
+        FCore.EditorTextChanged(Narrow(buf.c_str(), got));
+      }
+      return reinterpret_cast<HWND>(lParam) == FEdit;
+    default: return false;
+  }
+}
+
+LRESULT CALLBACK TStringGrid::EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  return reinterpret_cast<TStringGrid*>(self)->EditMessage(h, msg, wParam, lParam);
+}
+
+// The editor keeps the keys that move inside its text; the grid's keys go to the grid.
+LRESULT TStringGrid::EditMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR ||
+          wParam == VK_NEXT) {
+        FCore.KeyDown(static_cast<uint32_t>(wParam), KeyboardShift());
+        return 0;
+      }
+      break;
+    case WM_CHAR: {
+      if (wParam == '\r' || wParam == 27 || wParam == '\t') return 0;  // handled as keys; no beep
+      if (wParam >= 32 && wParam < 128 && FCore.KeyPress(static_cast<char>(wParam)) == 0) return 0;
+      break;
+    }
+    case WM_KILLFOCUS:
+      // Focus leaving for another control accepts the edit; a click in the grid decides itself.
+      if (reinterpret_cast<HWND>(wParam) != FHwnd && FCore.EditorMode()) FCore.HideEditor(true);
+      break;
+    default: break;
+  }
+  return DefSubclassProc(h, msg, wParam, lParam);
+}
+
 }  // namespace
 
 std::unique_ptr<IButton> NewButton(HWND p, TWinCore* c) { return std::make_unique<TButton>(p, c); }
@@ -294,5 +569,6 @@ std::unique_ptr<ICheckBox> NewCheckBox(HWND p, TWinCore* c) { return std::make_u
 std::unique_ptr<IComboBox> NewComboBox(HWND p, TWinCore* c) { return std::make_unique<TComboBox>(p, c); }
 std::unique_ptr<IProgressBar> NewProgressBar(HWND p, TWinCore* c) { return std::make_unique<TProgressBar>(p, c); }
 std::unique_ptr<IMemo> NewMemo(HWND p, TWinCore* c) { return std::make_unique<TMemo>(p, c); }
+std::unique_ptr<IStringGrid> NewStringGrid(HWND p, TWinCore* c) { return std::make_unique<TStringGrid>(p, c); }
 
 }  // namespace plat::win32

@@ -318,6 +318,9 @@ class TWin32Toolkit final : public IToolkit {
     return NewPageControl(ParentHwnd(p), ParentCore(p));
   }
   std::unique_ptr<IPaintBox> CreatePaintBox(IControl& p) override { return NewPaintBox(ParentHwnd(p), ParentCore(p)); }
+  std::unique_ptr<IStringGrid> CreateStringGrid(IControl& p) override {
+    return NewStringGrid(ParentHwnd(p), ParentCore(p));
+  }
 
   void Run(IForm& mainForm) override {
     auto* form = dynamic_cast<TForm*>(&mainForm);

@@ -105,5 +105,6 @@ std::unique_ptr<ICheckBox> NewCheckBox(HWND parent, TWinCore* parentCore);
 std::unique_ptr<IComboBox> NewComboBox(HWND parent, TWinCore* parentCore);
 std::unique_ptr<IProgressBar> NewProgressBar(HWND parent, TWinCore* parentCore);
 std::unique_ptr<IMemo> NewMemo(HWND parent, TWinCore* parentCore);
+std::unique_ptr<IStringGrid> NewStringGrid(HWND parent, TWinCore* parentCore);
 
 }  // namespace plat::win32
