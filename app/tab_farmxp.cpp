@@ -10,6 +10,7 @@
 #include "creatures/creatures_unit.h"
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
+#include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 
 using ui::MakeButton;
@@ -31,6 +32,10 @@ TFarmXPTab::TFarmXPTab(plat::IPanel& page, TTarnix_Form& owner) : FarmXP_Tab(pag
   SacADos_Button = MakeButton(FarmXP_Tab, plat::RectFromBounds(200, 362, 85, 24), "SacADos");
   Test_Button = MakeButton(FarmXP_Tab, plat::RectFromBounds(292, 362, 85, 24), "test");
   ComboBox1 = Place(plat::Toolkit().CreateComboBox(FarmXP_Tab), 10, 366, 180, 21);
+  SpellBook_Button->SetOnClick([this] { ShowSpellBook_ButtonClick(); });
+  SacADos_Button->SetOnClick([this] { ShowSacADos_ButtonClick(); });
+  Buffs_Button->SetOnClick([this] { Button21Click(); });
+  Test_Button->SetOnClick([this] { Button11Click(); });
 }
 
 void TFarmXPTab::MakeFramedButton(const std::string& caption, plat::TRect b, std::unique_ptr<plat::IPanel>& panel,
@@ -208,4 +213,29 @@ void TFarmXPTab::BotButtonClick(int32_t i) {
   BotPanel[static_cast<size_t>(i)]->SetColor(cm->Player->BotActif() ? clBlue : CLORANGECLAIR);
   BotPanel[static_cast<size_t>(i)]->Repaint();
   cm->KMManager->SetWowAsForegroundWindow();
+}
+
+// --- The printing buttons --------------------------------------------------------------------------
+
+void TFarmXPTab::ShowSpellBook_ButtonClick() {
+  if (FOwner.DisplayedCM && FOwner.DisplayedCM->Player) FOwner.DisplayedCM->Player->SpellBook->Show();
+}
+
+void TFarmXPTab::ShowSacADos_ButtonClick() {
+  if (FOwner.DisplayedCM && FOwner.DisplayedCM->Player) FOwner.DisplayedCM->Player->SacADos->Show();
+}
+
+void TFarmXPTab::Button21Click() {
+  if (!FOwner.DisplayedCM || !FOwner.DisplayedCM->Player) return;
+  const TCreature& p = *FOwner.DisplayedCM->Player;
+  M.Mess("BUFFS");
+  M.Mess(p.Buffs);
+  M.Mess("DEBUFFS");
+  M.Mess(p.Debuffs);
+}
+
+void TFarmXPTab::Button11Click() {
+  M.Mess("CheminTimer ", FOwner.Chemin_Timer->Enabled());
+  M.Mess("informationTimer ", FOwner.Information_Timer->Enabled());
+  M.Mess("initialisationTimer ", FOwner.Initialisation_Timer->Enabled());
 }

@@ -41,6 +41,12 @@ class TFarmXPTab {
   void ModeAssist_ButtonClick();
   // Bot button of game window i, 1 to 4 (Button2, Button1, Button26, Button27).
   void BotButtonClick(int32_t i);
+  // The four printing buttons: the displayed character's spellbook, bags, buffs and debuffs, and
+  // the states of the main window's timers, to the trace window.
+  void ShowSpellBook_ButtonClick();
+  void ShowSacADos_ButtonClick();
+  void Button21Click();
+  void Button11Click();
 
   plat::IPanel& FarmXP_Tab;
   std::unique_ptr<plat::IPanel> Panel2, Panel3, Panel4, Panel7;

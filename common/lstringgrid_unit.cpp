@@ -550,6 +550,8 @@ bool TMyStringGrid::SaveToDB(const std::string& FileName, bool WithTitles) const
 
 void TMyStringGrid::LoadFromDB(const std::string& FileName) {
   TMyDatabase db(FileName);
+  // An unreadable file was reported when opened; the grid keeps what it shows.
+  if (db.DataFieldCount() == 0) return;
   db.QueryAll();
   db.ShowQueryResults(*this, "", true);
 }
