@@ -127,8 +127,9 @@ void BM_PathSearchLiteral(benchmark::State& state) {
 void BM_PathSearchProject(benchmark::State& state) {
   const TCase& c = CaseFor(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
-    auto tree = GrowDijkstraTree(*c.Graph, *c.Begin, *c.End);
-    auto path = ReadPathFromTree(*tree, *c.Begin, *c.End, c.Begin->ToPoint64(), c.End->ToPoint64());
+    std::vector<int32_t> parents;
+    auto tree = GrowDijkstraTree(*c.Graph, *c.Begin, *c.End, &parents);
+    auto path = ReadPathFromParents(*tree, parents, *c.Begin, *c.End, c.Begin->ToPoint64(), c.End->ToPoint64());
     benchmark::DoNotOptimize(path);
     state.counters["tree"] = tree->Count();
   }

@@ -58,12 +58,13 @@ class TCoordIndex {
   // The index of the position, or the next index (Count()) after storing it there.
   int32_t FindOrInsert(const TCoordKey& k) {
     int32_t& slot = FSlots[Probe(k)];
-    if (slot < 0) {
-      slot = static_cast<int32_t>(FKeys.size());
-      FKeys.push_back(k);
-      if (FKeys.size() * 2 > FSlots.size()) Grow();
-    }
-    return slot;
+    if (slot >= 0) return slot;
+    const int32_t id = static_cast<int32_t>(FKeys.size());
+    slot = id;
+    FKeys.push_back(k);
+    // Growing moves the slots: the id is returned from the copy, not through the old slot.
+    if (FKeys.size() * 2 > FSlots.size()) Grow();
+    return id;
   }
   // The index of the position, or -1.
   int32_t Find(const TCoordKey& k) const { return FSlots[Probe(k)]; }

@@ -66,13 +66,16 @@ TGraphSommet* TZone::FindNearestPointNotAlreadyConnected(const TInt64Point& APoi
 
 void TZone::BuildDijkstraTree(const TGraphSommet* ABeginPoint, const TGraphSommet* AnEndPoint) {
   CurDijkstraTree.reset();
+  FTreeParents.clear();
   if (!ABeginPoint || !AnEndPoint) {
     CurDijkstraTree = std::make_unique<TGraph>();
     TGraphSommet::ToPoint64(nullptr);
     return;
   }
-  CurDijkstraTree = GrowDijkstraTree(*ZoneGraph, *ABeginPoint, *AnEndPoint);
-  if (CurDijkstraTree->ContainsSommet(AnEndPoint)) {
+  CurDijkstraTree = GrowDijkstraTree(*ZoneGraph, *ABeginPoint, *AnEndPoint, &FTreeParents);
+  // The search stops as soon as the end is in the tree, so it is the last vertex when it is there.
+  const int32_t last = CurDijkstraTree->Count() - 1;
+  if (last >= 0 && CurDijkstraTree->Sommet(last)->HasCoordinates(AnEndPoint)) {
     FUnreachableReported.reset();
     return;
   }
@@ -87,7 +90,7 @@ std::unique_ptr<TPath> TZone::BuildPath(const TInt64Point& ABeginPoint, const TI
   TGraphSommet* e = d ? FindNearestPoint(AnEndingPoint) : nullptr;
   if (!d || !e) return nullptr;
   BuildDijkstraTree(d, e);
-  return ReadPathFromTree(*CurDijkstraTree, *d, *e, ABeginPoint, AnEndingPoint);
+  return ReadPathFromParents(*CurDijkstraTree, FTreeParents, *d, *e, ABeginPoint, AnEndingPoint);
 }
 
 std::string TZone::RouteFileName() const {

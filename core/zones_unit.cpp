@@ -170,115 +170,255 @@ TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint)
 namespace {
 
 // One tree edge that may be taken: ordered by total, then the parent's tree position, then the
-// edge's position in the parent's list — the order in which a full rescan would meet them.
+// edge's position in the parent's list — the order in which a full rescan would meet them. The
+// two positions share one 64-bit key (parent high, edge low) so a candidate is 16 bytes; the
+// target is found again from them.
 struct TCandidate {
   double Total;
-  int32_t TreePos;
-  int32_t EdgePos;
-  int32_t TargetId;
-  bool operator>(const TCandidate& o) const {
-    if (Total != o.Total) return Total > o.Total;
-    if (TreePos != o.TreePos) return TreePos > o.TreePos;
-    return EdgePos > o.EdgePos;
-  }
-};
-
-using TCandidateHeap = std::priority_queue<TCandidate, std::vector<TCandidate>, std::greater<TCandidate>>;
-
-// The graph seen by position: a tree vertex stands for every graph vertex at its position, and its
-// edges are those of the first of them, as a lookup by position finds it.
-class TPositions {
- public:
-  explicit TPositions(const TGraph& AGraph) : FIndex(AGraph.Sommets.size() + 1) {
-    FFirst.reserve(AGraph.Sommets.size());
-    for (const auto& s : AGraph.Sommets)
-      if (FIndex.FindOrInsert(TCoordKey{s->X, s->Y}) == static_cast<int32_t>(FFirst.size())) FFirst.push_back(s.get());
-    FInTree.assign(FFirst.size(), 0);
-    FBest.assign(FFirst.size(), CONST_DISTMAX_PATH);
-  }
-  int32_t IdOf(int64_t x, int64_t y) {
-    const int32_t id = FIndex.FindOrInsert(TCoordKey{x, y});
-    if (id == static_cast<int32_t>(FFirst.size())) {
-      // Only an edge to a vertex the graph does not hold gets here.
-      FFirst.push_back(nullptr);
-      FInTree.push_back(0);
-      FBest.push_back(CONST_DISTMAX_PATH);
-    }
-    return id;
-  }
-  const TCoordKey& Where(int32_t id) const { return FIndex.Key(id); }
-  const TGraphSommet* First(int32_t id) const { return FFirst[static_cast<size_t>(id)]; }
-  bool InTree(int32_t id) const { return FInTree[static_cast<size_t>(id)] != 0; }
-  void SetInTree(int32_t id) { FInTree[static_cast<size_t>(id)] = 1; }
-  // A candidate is worth keeping only when its total beats every earlier one for the same
-  // position: earlier ones come from earlier tree vertices or edges, so they win the ties. A total
-  // that is not below the starting best can never be taken.
-  bool Improves(int32_t id, double total) {
-    double& best = FBest[static_cast<size_t>(id)];
-    if (!(total < best)) return false;
-    best = total;
-    return true;
-  }
-
- private:
-  TCoordIndex FIndex;
-  std::vector<const TGraphSommet*> FFirst;
-  std::vector<char> FInTree;
-  std::vector<double> FBest;
+  uint64_t Order;
+  bool operator>(const TCandidate& o) const { return Total != o.Total ? Total > o.Total : Order > o.Order; }
 };
 
 }  // namespace
 
-std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd) {
-  auto tree = std::make_unique<TGraph>();
-  tree->Sommets.reserve(AGraph.Sommets.size());
-  TPositions positions(AGraph);
-  std::vector<TCandidate> storage;
-  storage.reserve(AGraph.Sommets.size() * 2);
-  TCandidateHeap heap(std::greater<TCandidate>(), std::move(storage));
+// What every search of one graph needs, kept with the graph: the graph seen by position (a tree
+// vertex stands for every graph vertex at its position, and its edges are those of the first of
+// them, as a look-up by position finds it), its edges as arrays with their lengths, and the
+// search's working storage. A copy of the graph's shape is kept beside it: the graph's fields are
+// public, so each search first checks that shape against the graph (a linear pass, no hashing,
+// no allocation) and rebuilds everything when anything changed.
+struct TGraphSearchCache {
+  // The shape the derived data was built from.
+  std::vector<const TGraphSommet*> Vertices;
+  std::vector<int64_t> VertexX, VertexY;
+  std::vector<int32_t> EdgeStart;               // per vertex, into EdgeTarget
+  std::vector<const TGraphSommet*> EdgeTarget;  // every entry of every vertex's Aretes
+  std::vector<int32_t> ForeignEdges;            // entries pointing outside the graph
+  std::vector<TCoordKey> ForeignAt;             // where those pointed when built
+  // By position id: the first vertex there (nullptr for a position only reached by an edge to a
+  // vertex outside the graph) and its edges.
+  TCoordIndex Positions{0};
+  std::vector<const TGraphSommet*> First;
+  std::vector<int32_t> AdjStart, AdjTo;
+  std::vector<double> AdjLength;
+  int32_t BuiltPositions = 0;  // positions found in the graph itself; more are begin/end strays
+  bool Built = false;
+  // Working storage, reset through Touched after each search.
+  std::vector<char> InTree;
+  std::vector<double> Best;
+  std::vector<int32_t> Touched;
+  std::vector<TCandidate> Heap;
+  std::vector<int32_t> ParentPos;
+  std::vector<int32_t> TreeId;  // position id of each tree vertex
+  std::vector<int32_t> ChildCount;
+  size_t LastTreeSize = 0;
 
-  auto addToTree = [&](int64_t x, int64_t y, double dist, int32_t id) -> TGraphSommet* {
+  bool Matches(const TGraph& g) const {
+    if (g.Sommets.size() != Vertices.size()) return false;
+    size_t k = 0;
+    for (size_t i = 0; i < Vertices.size(); ++i) {
+      const TGraphSommet* v = g.Sommets[i].get();
+      if (v != Vertices[i] || v->X != VertexX[i] || v->Y != VertexY[i]) return false;
+      if (v->Aretes.size() != static_cast<size_t>(EdgeStart[i + 1] - EdgeStart[i])) return false;
+      for (const TGraphSommet* n : v->Aretes)
+        if (n != EdgeTarget[k++]) return false;
+    }
+    for (size_t f = 0; f < ForeignEdges.size(); ++f) {
+      const TGraphSommet* n = EdgeTarget[static_cast<size_t>(ForeignEdges[f])];
+      if (!(TCoordKey{n->X, n->Y} == ForeignAt[f])) return false;
+    }
+    return true;
+  }
+
+  void Build(const TGraph& g) {
+    const size_t n = g.Sommets.size();
+    Vertices.clear();
+    VertexX.clear();
+    VertexY.clear();
+    EdgeStart.assign(1, 0);
+    EdgeTarget.clear();
+    ForeignEdges.clear();
+    ForeignAt.clear();
+    Positions = TCoordIndex(n + 1);
+    First.clear();
+    for (const auto& v : g.Sommets) {
+      Vertices.push_back(v.get());
+      VertexX.push_back(v->X);
+      VertexY.push_back(v->Y);
+      EdgeTarget.insert(EdgeTarget.end(), v->Aretes.begin(), v->Aretes.end());
+      EdgeStart.push_back(static_cast<int32_t>(EdgeTarget.size()));
+      if (Positions.FindOrInsert(TCoordKey{v->X, v->Y}) == static_cast<int32_t>(First.size())) First.push_back(v.get());
+    }
+    // Entries of Aretes that are not vertices of this graph: their positions are checked too.
+    std::unordered_set<const TGraphSommet*> inGraph(Vertices.begin(), Vertices.end());
+    for (size_t k = 0; k < EdgeTarget.size(); ++k) {
+      const TGraphSommet* t = EdgeTarget[k];
+      if (inGraph.count(t)) continue;
+      ForeignEdges.push_back(static_cast<int32_t>(k));
+      ForeignAt.push_back(TCoordKey{t->X, t->Y});
+    }
+    // Edges by position: those of the first vertex at each position, in its Aretes order.
+    AdjStart.assign(1, 0);
+    AdjTo.clear();
+    AdjLength.clear();
+    for (size_t id = 0; id < First.size(); ++id) {
+      const TGraphSommet* f = First[id];
+      const TInt64Point from = f->ToPoint64();
+      for (const TGraphSommet* t : f->Aretes) {
+        AdjTo.push_back(Positions.FindOrInsert(TCoordKey{t->X, t->Y}));
+        AdjLength.push_back(Distance(from, t->ToPoint64()));
+      }
+      AdjStart.push_back(static_cast<int32_t>(AdjTo.size()));
+    }
+    // Positions reached only through an edge to a vertex outside the graph: no vertex, no edges.
+    while (First.size() < static_cast<size_t>(Positions.Count())) {
+      First.push_back(nullptr);
+      AdjStart.push_back(AdjStart.back());
+    }
+    BuiltPositions = Positions.Count();
+    InTree.assign(First.size(), 0);
+    Best.assign(First.size(), CONST_DISTMAX_PATH);
+    Touched.clear();
+    Heap.clear();
+    Heap.reserve(n * 2);
+    Built = true;
+  }
+
+  // The id of a position; one the graph lacks gets an id with no vertex and no edges.
+  int32_t IdOf(int64_t x, int64_t y) {
+    const int32_t id = Positions.FindOrInsert(TCoordKey{x, y});
+    if (id == static_cast<int32_t>(First.size())) {
+      First.push_back(nullptr);
+      AdjStart.push_back(AdjStart.back());
+      InTree.push_back(0);
+      Best.push_back(CONST_DISTMAX_PATH);
+    }
+    return id;
+  }
+};
+
+TGraph::TGraph() = default;
+TGraph::~TGraph() = default;
+
+TGraphSearchCache& TGraph::SearchCache() const {
+  if (!FSearchCache) FSearchCache = std::make_unique<TGraphSearchCache>();
+  // Positions added for a begin or an end outside the graph are dropped with a rebuild, so that
+  // searches from stray positions cannot grow the cache without bound.
+  if (!FSearchCache->Built || FSearchCache->Positions.Count() != FSearchCache->BuiltPositions ||
+      !FSearchCache->Matches(*this))
+    FSearchCache->Build(*this);
+  return *FSearchCache;
+}
+
+std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd) {
+  return GrowDijkstraTree(AGraph, ABegin, AnEnd, nullptr);
+}
+
+std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd,
+                                         std::vector<int32_t>* AParents) {
+  auto tree = std::make_unique<TGraph>();
+  TGraphSearchCache& c = AGraph.SearchCache();
+  auto heapLess = std::greater<TCandidate>();
+  auto& heap = c.Heap;
+
+  auto addToTree = [&](int64_t x, int64_t y, double dist, int32_t id) {
     TGraphSommet* t = tree->Add(std::make_unique<TGraphSommet>(x, y));
     t->DistanceCumulee = dist;
-    positions.SetInTree(id);
+    c.InTree[static_cast<size_t>(id)] = 1;
+    c.Touched.push_back(id);
+    c.TreeId.push_back(id);
     const int32_t pos = tree->Count() - 1;
-    const TGraphSommet* g = positions.First(id);
-    if (!g) {
+    if (!c.First[static_cast<size_t>(id)]) {
       AGraph.GetSommetFromCoords(x, y);  // reports the vertex the graph lacks
-      return t;
+      return;
     }
-    const TInt64Point from = g->ToPoint64();
-    for (size_t j = 0; j < g->Aretes.size(); ++j) {
-      const TGraphSommet* n = g->Aretes[j];
-      const int32_t nid = positions.IdOf(n->X, n->Y);
-      if (positions.InTree(nid)) continue;
-      const double total = Distance(from, n->ToPoint64()) + dist;
-      if (positions.Improves(nid, total)) heap.push({total, pos, static_cast<int32_t>(j), nid});
+    const int32_t from = c.AdjStart[static_cast<size_t>(id)], to = c.AdjStart[static_cast<size_t>(id) + 1];
+    for (int32_t k = from; k < to; ++k) {
+      const int32_t nid = c.AdjTo[static_cast<size_t>(k)];
+      if (c.InTree[static_cast<size_t>(nid)]) continue;
+      // A candidate is worth keeping only when its total beats every earlier one for the same
+      // position: earlier ones come from earlier tree vertices or edges, so they win the ties. A
+      // total that is not below the starting best can never be taken.
+      const double total = c.AdjLength[static_cast<size_t>(k)] + dist;
+      double& best = c.Best[static_cast<size_t>(nid)];
+      if (!(total < best)) continue;
+      if (best == CONST_DISTMAX_PATH) c.Touched.push_back(nid);
+      best = total;
+      heap.push_back({total, (static_cast<uint64_t>(pos) << 32) | static_cast<uint32_t>(k - from)});
+      std::push_heap(heap.begin(), heap.end(), heapLess);
     }
-    return t;
   };
 
-  std::vector<int32_t> parentPos{-1};  // tree position of each tree vertex's parent
-  parentPos.reserve(AGraph.Sommets.size() + 1);
-  const int32_t endId = positions.IdOf(AnEnd.X, AnEnd.Y);
-  addToTree(ABegin.X, ABegin.Y, 0, positions.IdOf(ABegin.X, ABegin.Y));
-  while (!positions.InTree(endId)) {
-    while (!heap.empty() && positions.InTree(heap.top().TargetId)) heap.pop();
+  std::vector<int32_t>& parentPos = c.ParentPos;
+  parentPos.assign(1, -1);  // tree position of each tree vertex's parent
+  c.TreeId.clear();
+  tree->Sommets.reserve(c.LastTreeSize);
+  // The position a candidate leads to.
+  auto targetOf = [&c](const TCandidate& cand) {
+    const int32_t id = c.TreeId[static_cast<size_t>(cand.Order >> 32)];
+    return c.AdjTo[static_cast<size_t>(c.AdjStart[static_cast<size_t>(id)]) + (cand.Order & 0xFFFFFFFFu)];
+  };
+  const int32_t endId = c.IdOf(AnEnd.X, AnEnd.Y);
+  addToTree(ABegin.X, ABegin.Y, 0, c.IdOf(ABegin.X, ABegin.Y));
+  while (!c.InTree[static_cast<size_t>(endId)]) {
+    while (!heap.empty() && c.InTree[static_cast<size_t>(targetOf(heap.front()))]) {
+      std::pop_heap(heap.begin(), heap.end(), heapLess);
+      heap.pop_back();
+    }
     if (heap.empty()) break;  // AnEnd cannot be reached: the caller says so
-    const TCandidate c = heap.top();
-    heap.pop();
-    const TCoordKey at = positions.Where(c.TargetId);
-    addToTree(at.X, at.Y, c.Total, c.TargetId);
-    parentPos.push_back(c.TreePos);
+    std::pop_heap(heap.begin(), heap.end(), heapLess);
+    const TCandidate cand = heap.back();
+    heap.pop_back();
+    const int32_t target = targetOf(cand);
+    const TCoordKey at = c.Positions.Key(target);
+    addToTree(at.X, at.Y, cand.Total, target);
+    parentPos.push_back(static_cast<int32_t>(cand.Order >> 32));
   }
+  c.LastTreeSize = static_cast<size_t>(tree->Count());
+  heap.clear();
+  for (int32_t id : c.Touched) {
+    c.InTree[static_cast<size_t>(id)] = 0;
+    c.Best[static_cast<size_t>(id)] = CONST_DISTMAX_PATH;
+  }
+  c.Touched.clear();
   // The tree edges, parent to child, in the order the children were added.
-  std::vector<int32_t> childCount(parentPos.size(), 0);
+  c.ChildCount.assign(parentPos.size(), 0);
   for (int32_t p : parentPos)
-    if (p >= 0) ++childCount[static_cast<size_t>(p)];
-  for (int32_t i = 0; i < tree->Count(); ++i) tree->Sommet(i)->Aretes.reserve(childCount[static_cast<size_t>(i)]);
+    if (p >= 0) ++c.ChildCount[static_cast<size_t>(p)];
+  for (int32_t i = 0; i < tree->Count(); ++i)
+    if (c.ChildCount[static_cast<size_t>(i)]) tree->Sommet(i)->Aretes.reserve(c.ChildCount[static_cast<size_t>(i)]);
   for (size_t i = 1; i < parentPos.size(); ++i)
     tree->Sommet(parentPos[i])->Aretes.push_back(tree->Sommet(static_cast<int32_t>(i)));
+  if (AParents) *AParents = parentPos;
   return tree;
+}
+
+std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vector<int32_t>& AParents,
+                                           const TGraphSommet& D, const TGraphSommet& E, const TInt64Point& ABeginPoint,
+                                           const TInt64Point& AnEndingPoint) {
+  auto path = std::make_unique<TPath>();
+  path->Add(ABeginPoint.X, ABeginPoint.Y);
+  path->Add(D.X, D.Y);
+  path->Add(E.X, E.Y);
+  path->Add(AnEndingPoint.X, AnEndingPoint.Y);
+  if (!D.HasCoordinates(&E)) {
+    // The tree holds each position once and stops growing at E: E is its last vertex or absent.
+    int32_t at = ATree.Count() - 1;
+    if (at <= 0 || AParents.size() != static_cast<size_t>(ATree.Count()) || !ATree.Sommet(at)->HasCoordinates(&E))
+      return nullptr;
+    std::vector<const TGraphSommet*> chain;
+    bool reachedD = false;
+    for (at = AParents[static_cast<size_t>(at)]; at >= 0 && !reachedD; at = AParents[static_cast<size_t>(at)]) {
+      const TGraphSommet* p = ATree.Sommet(at);
+      chain.push_back(p);
+      reachedD = p->HasCoordinates(&D);
+    }
+    if (!reachedD) return nullptr;
+    // Inserted at position 2 one by one, the walk back ends up in walking order.
+    for (const TGraphSommet* p : chain) path->Insert(2, p->X, p->Y);
+  }
+  path->SupprimerDoublonsSuccessifs();
+  return path;
 }
 
 std::unique_ptr<TPath> ReadPathFromTree(const TGraph& ATree, const TGraphSommet& D, const TGraphSommet& E,

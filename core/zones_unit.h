@@ -46,9 +46,12 @@ class TGraphSommet {
   double DistanceCumulee = 0;
 };
 
+struct TGraphSearchCache;
+
 class TGraph {
  public:
-  TGraph() = default;
+  TGraph();
+  ~TGraph();
   TGraph(const TGraph&) = delete;
   TGraph& operator=(const TGraph&) = delete;
 
@@ -67,9 +70,16 @@ class TGraph {
   // Paints the part ADisplayedCoords of the map onto an OutWidth x OutHeight surface.
   void Draw(const plat::TRect& ADisplayedCoords, int32_t OutWidth, int32_t OutHeight, plat::TBitmap& DestCanvas) const;
 
+  // The path search's indexes and working storage for this graph, checked against the graph and
+  // rebuilt when it was edited.
+  TGraphSearchCache& SearchCache() const;
+
   std::vector<std::unique_ptr<TGraphSommet>> Sommets;
   int32_t PointCourantIndex = 0;
   int32_t AreteCouranteIndex = 0;
+
+ private:
+  mutable std::unique_ptr<TGraphSearchCache> FSearchCache;
 };
 
 // An ordered walk. It keeps its own copies of the positions, so it stays valid when the graph or
@@ -129,10 +139,18 @@ TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint)
 // be reached: AnEnd is then missing from the tree). Same tree as the plain rescanning search, ties included, in O(E log
 // V).
 std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd);
+// The same, also giving the tree position of each tree vertex's parent (-1 for the root).
+std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd,
+                                         std::vector<int32_t>* AParents);
 // Begin position, D, the tree vertices from D to E, E, end position, repeats removed; nullptr
 // when E is not in the tree.
 std::unique_ptr<TPath> ReadPathFromTree(const TGraph& ATree, const TGraphSommet& D, const TGraphSommet& E,
                                         const TInt64Point& ABeginPoint, const TInt64Point& AnEndingPoint);
+// ReadPathFromTree for a tree just grown, from its parent positions: the same path without
+// searching the tree.
+std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vector<int32_t>& AParents,
+                                           const TGraphSommet& D, const TGraphSommet& E, const TInt64Point& ABeginPoint,
+                                           const TInt64Point& AnEndingPoint);
 // Reads a route file into an empty graph; false when the file does not exist.
 bool LoadRouteFile(TGraph& AGraph, const std::string& FileName);
 // The route-file text of a graph, each undirected edge once.
@@ -182,6 +200,8 @@ class TZone {
   TZoneManager* FParentZoneManager;
   // The last pair of vertices found not connected: a search retried on every step says it once.
   std::optional<std::pair<TInt64Point, TInt64Point>> FUnreachableReported;
+  // Parent positions of CurDijkstraTree's vertices, from the search that grew it.
+  std::vector<int32_t> FTreeParents;
 };
 
 class TZoneManager {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coordkey.h"
 #include "core/route_search_oracle.h"
 #include "core/zones_unit.h"
 #include "support/sim_fixture.h"
@@ -161,4 +162,71 @@ TEST(PathSearchOracle, SameTreeAndPathAsThePlainSearchOnRandomGraphs) {
   EXPECT_EQ(compared, 3000);
   EXPECT_GT(unreachable, 50);
   EXPECT_LT(unreachable, 2000);
+}
+
+// The search keeps its indexes with the graph between searches: every kind of edit made through
+// the graph's public fields must be seen by the next search. Same tree and paths as the plain
+// search after each edit.
+TEST(PathSearchOracle, SearchesOfOneGraphFollowItsEdits) {
+  std::mt19937_64 rng(24);
+  oracle::TRandomGraphOptions o;
+  o.Vertices = 40;
+  o.ExtraEdges = 20;
+  o.GridStep = 10;
+  o.Span = 300;
+  auto g = oracle::RandomRouteGraph(rng, o);
+  // Vertices outside the graph that edges may point at.
+  std::vector<std::unique_ptr<TGraphSommet>> outside;
+  auto any = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 400; ++round) {
+    TGraphSommet* v = g->Sommet(any(g->Count()));
+    switch (round % 7) {
+      case 0: g->Link(v, g->Sommet(any(g->Count()))); break;
+      case 1: g->Link(v, g->Add(std::make_unique<TGraphSommet>(any(300), any(300)))); break;
+      case 2:
+        if (!v->Aretes.empty()) v->Aretes.erase(v->Aretes.begin() + any(static_cast<int32_t>(v->Aretes.size())));
+        break;
+      case 3:
+        if (!v->Aretes.empty()) v->Aretes[0] = g->Sommet(any(g->Count()));
+        break;
+      case 4:
+        v->X = any(300) / 10 * 10;
+        v->Y = any(300) / 10 * 10;
+        break;
+      case 5:
+        outside.push_back(std::make_unique<TGraphSommet>(any(300), any(300)));
+        v->Aretes.push_back(outside.back().get());
+        break;
+      default:
+        if (!outside.empty()) outside[static_cast<size_t>(any(static_cast<int32_t>(outside.size())))]->X += 10;
+        break;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const TGraphSommet& b = *g->Sommet(any(g->Count()));
+      // Now and then an end the graph does not hold.
+      const TGraphSommet stray(any(300), any(300));
+      const TGraphSommet& e = k == 2 && round % 5 == 0 ? stray : *g->Sommet(any(g->Count()));
+      const std::string what = "round " + std::to_string(round) + " search " + std::to_string(k);
+      auto expected = oracle::LiteralDijkstraTree(*g, b, e);
+      std::vector<int32_t> parents;
+      auto actual = GrowDijkstraTree(*g, b, e, &parents);
+      ExpectSameTree(*expected, *actual, what);
+      const TInt64Point from = Int64Point(b.X + 1, b.Y), to = Int64Point(e.X, e.Y - 1);
+      auto expectedPath = oracle::LiteralReadPath(*expected, b, e, from, to);
+      EXPECT_EQ(PathCoords(ReadPathFromTree(*actual, b, e, from, to).get()), PathCoords(expectedPath.get())) << what;
+      EXPECT_EQ(PathCoords(ReadPathFromParents(*actual, parents, b, e, from, to).get()), PathCoords(expectedPath.get()))
+          << what;
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// The position index numbers positions in the order they come, across the growths of its table.
+TEST(CoordIndexTest, IdsStayInArrivalOrderAcrossGrowth) {
+  TCoordIndex index(1);
+  for (int64_t i = 0; i < 1000; ++i) ASSERT_EQ(index.FindOrInsert(TCoordKey{i * 7, -i}), i) << i;
+  for (int64_t i = 0; i < 1000; ++i) ASSERT_EQ(index.Find(TCoordKey{i * 7, -i}), i) << i;
+  EXPECT_EQ(index.Find(TCoordKey{1, 1}), -1);
+  EXPECT_EQ(index.FindOrInsert(TCoordKey{14, -2}), 2);
+  EXPECT_EQ(index.Count(), 1000);
 }
