@@ -1,6 +1,7 @@
 #include "input/keyboardandmousemanager_unit.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/lutils_unit.h"
 #include "creatures/creatures_unit.h"
@@ -40,8 +41,21 @@ plat::TRect TKeyboardAndMouseManager::OrvaneCoordsToScreenCoords(const plat::TRe
 
 void TKeyboardAndMouseManager::MouseClick(int32_t X, int32_t Y, bool LeftOrRight, int32_t WaitCycles) {
   // Every caller clicks at once; a delayed click is only recorded (nothing replays them).
-  if (WaitCycles == 0) ::MouseClick(X, Y, LeftOrRight);
-  else DelayedMouseClicks.emplace_back(X, Y, LeftOrRight, WaitCycles);
+  if (WaitCycles != 0) {
+    DelayedMouseClicks.emplace_back(X, Y, LeftOrRight, WaitCycles);
+    return;
+  }
+  // A click goes to whatever window is under the point: when the game window was closed, minimised,
+  // moved away or covered by another program since the point was computed, the click would land in
+  // that other window (another character's game, or a program of the user's). It is not made.
+  const plat::TPoint at = X != -1 && Y != -1 ? plat::TPoint{X, Y} : plat::Mouse().GetCursorPos();
+  const plat::WindowHandle under = plat::Windows().WindowFromPoint(at);
+  if (under != WowHandle()) {
+    M.Mess("Clic annulé : la fenêtre du jeu n'est pas sous le point " + std::to_string(at.X) + "," +
+           std::to_string(at.Y));
+    return;
+  }
+  ::MouseClick(X, Y, LeftOrRight);
 }
 
 void TKeyboardAndMouseManager::MouseClick(plat::TPoint APoint, bool LeftOrRight, int32_t WaitCycles) {
@@ -54,7 +68,12 @@ void TKeyboardAndMouseManager::SetMousePos(plat::TPoint APoint) { plat::Mouse().
 
 void TKeyboardAndMouseManager::SendInConsole(const std::string& AText) {
   const plat::WindowHandle w = WowHandle();
-  plat::Clipboard().SetText(AText);
+  // A clipboard that another program holds open keeps its old content: pasting it would type that
+  // text (the previous command, or the user's own) into the game's chat line. The command is dropped.
+  if (!plat::Clipboard().SetText(AText)) {
+    M.Mess("Presse-papiers occupé : commande non envoyée :", AText);
+    return;
+  }
   SendKey(w, plat::VK_RETURN_);
   plat::Clock().Sleep(10);
   SendCtrlDown(w);
@@ -97,7 +116,7 @@ bool TKeyboardAndMouseManager::QuitterDeForce() { return true; }
 void TKeyboardAndMouseManager::SetWowAsForegroundWindow() {
   const plat::WindowHandle w = WowHandle();
   if (plat::Windows().GetForegroundWindow() != w) {
-    plat::Windows().SetForegroundWindow(w);
+    if (!plat::Windows().SetForegroundWindow(w)) M.Mess("Premier plan refusé pour la fenêtre du jeu");
     plat::Clock().Sleep(50);
   }
   if (plat::Windows().GetFocus() != w) {

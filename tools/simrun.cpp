@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,10 +19,12 @@
 #include "app/tarnix_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/lcommunicator_unit.h"
+#include "fishing/pechemanager_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "platform/process_memory.h"
+#include "platform/sim/sim_faults.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/practice_ini.h"
 #include "practice/practice_layout.h"
@@ -41,7 +44,8 @@ const char* const kUsage =
     "usage: tarnix-sim [--scenario FILE] [--data DIR] [--characters 1,2,...] [--task N=farm|fish|move|assist|clicker "
     "...]\n"
     "                  [--leader N] [--hours H | --minutes M] [--seed S] [--json] [--trace FILE] [--events FILE]\n"
-    "                  [--oracle]\n";
+    "                  [--oracle] [--faults all|foreground,clipboard,key,click,pixel,cover,move,minimise,close,datagram]\n"
+    "                  [--fault-rate P]\n";
 
 const std::map<std::string, TTypeTachePermanente> kTasks{{"farm", tpFarmer},
                                                          {"fish", tpPecher},
@@ -83,8 +87,9 @@ bool ParseOne(const std::vector<std::string>& a, size_t& i, TSimOptions& o, std:
     v = a[++i];
     return true;
   };
-  static const std::set<std::string> kWithValue{"--scenario", "--data",   "--trace", "--events",  "--characters",
-                                                "--task",     "--leader", "--hours", "--minutes", "--seed"};
+  static const std::set<std::string> kWithValue{"--scenario", "--data",    "--trace", "--events",
+                                                "--characters", "--task",  "--leader", "--hours",
+                                                "--minutes",  "--seed",    "--faults", "--fault-rate"};
   std::string v;
   if (opt == "--json") return o.Json = true, true;
   if (opt == "--oracle") return o.Oracle = true, true;
@@ -110,6 +115,12 @@ bool ParseOne(const std::vector<std::string>& a, size_t& i, TSimOptions& o, std:
   } else if (opt == "--hours" || opt == "--minutes") {
     if (!ParsePositive(v, d) || d > 24 * 365) return error = opt + " takes a positive number: " + v, false;
     o.DurationMs = static_cast<uint64_t>(std::llround(d * (opt == "--hours" ? 3600000.0 : 60000.0)));
+  } else if (opt == "--faults") {
+    std::string why;
+    if (!sim::ParseFaultKinds(v, o.Faults, why)) return error = "--faults: " + why, false;
+  } else if (opt == "--fault-rate") {
+    if (!ParsePositive(v, d) || d > 1) return error = "--fault-rate takes a probability above 0, at most 1: " + v, false;
+    o.FaultRate = d;
   } else if (opt == "--seed") {
     if (!ParseWhole(v, n) || n < 0) return error = "--seed takes a whole number: " + v, false;
     o.Seed = static_cast<uint64_t>(n);
@@ -332,7 +343,9 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   practice::TPracticeWorld world;
   practice::LoadScenario(p.Ini, world);
   practice::TPracticeSimDesktop desktop(sim);
-  plat::PlatformGuard guard(desktop);
+  // The program sees the desktop through the witness, which also injects the faults asked for.
+  sim::TFaultyPlatform faulty(desktop, sim, o.Seed);
+  plat::PlatformGuard guard(faulty);
   const bool echo = M.EchoToStdout;
   M.EchoToStdout = false;
   TTrace_Form trace;
@@ -353,13 +366,45 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   }
   sim.InjectHotKey(plat::VK_F1_);  // the bots on, as the user's F1 would
   const std::set<int32_t> chosen(p.Characters.begin(), p.Characters.end());
+  std::map<plat::WindowHandle, int32_t> played;
+  std::vector<plat::WindowHandle> gameWindows;
+  for (const auto& w : std::as_const(desktop).Windows())
+    if (chosen.count(w->Client().CharacterIndex())) {
+      played[w->Handle()] = w->Client().CharacterIndex();
+      gameWindows.push_back(w->Handle());
+    }
+  TInputWitness witness(
+      faulty,
+      [&](plat::WindowHandle h) {
+        const auto it = played.find(h);
+        return it == played.end() ? 0 : it->second;
+      },
+      [&](int32_t character) {
+        const TCreatureManager* cm = ManagerOf(desktop, character);
+        if (!cm) return false;
+        const std::string& loot = cm->KMManager->LootPhase;
+        return loot == "ChercheLootEnSpirale" || loot == "CliqueLoot" ||
+               (cm->PecheManager && !cm->PecheManager->CycleFini);
+      });
+  faulty.SetGameWindows(gameWindows);
+  for (sim::TFaultKind k : o.Faults) faulty.SetFault(k, o.FaultRate);
   TRunWatch watch(world, p.Characters);
   while (watch.Elapsed(world) < o.DurationMs && f.Broken.empty()) {
     const uint64_t step = std::min<uint64_t>(1000, o.DurationMs - watch.Elapsed(world));
     sim.RunFor(step);
+    // The windows bring the world up to date as they repaint; with every one of them closed, the
+    // game goes on all the same.
+    if (std::none_of(gameWindows.begin(), gameWindows.end(), [&](plat::WindowHandle h) { return sim.Window(h) && sim.Window(h)->Alive; }))
+      world.AdvanceTo(sim.Now());
     f.Broken = watch.Sample(world, static_cast<double>(step) / 1000.0, f);
+    if (f.Broken.empty()) f.Broken = witness.Check();
   }
+  if (f.Broken.empty()) f.Broken = witness.Check();
   if (f.Broken.empty()) f.Broken = ForeignInput(world, chosen);
+  for (const sim::TFaultRecord& r : faulty.Faults()) ++f.FaultsInjected[sim::FaultName(r.Kind)];
+  f.KeysChecked = witness.KeysChecked();
+  f.ClicksChecked = witness.ClicksChecked();
+  f.InterleavedBetweenSteps = witness.InterleavedBetweenSteps();
   watch.Finish(world, f, [&](size_t k) {
     const TCreatureManager* cm = ManagerOf(desktop, p.Characters[k]);
     return cm ? TaskName(cm->Player->TachePermanente->GetTache()) : std::string("none");
@@ -405,6 +450,76 @@ std::string TItemLedger::Check(practice::TPracticeWorld& w) {
                std::to_string(allowed[item]) + " it was given or found";
   }
   return "";
+}
+
+TInputWitness::TInputWitness(sim::TFaultyPlatform& p, std::function<int32_t(plat::WindowHandle)> characterOf,
+                             std::function<bool(int32_t)> sequenceOpen)
+    : FPlatform(p), FCharacterOf(std::move(characterOf)), FSequenceOpen(std::move(sequenceOpen)) {
+  FPlatform.OnMouseUse = [this] { MouseUse(); };
+  FPlatform.OnTurnEnd = [this] { TurnEnd(); };
+}
+
+namespace {
+std::string WindowName(int32_t character, plat::WindowHandle w) {
+  if (character != 0) return "character " + std::to_string(character) + "'s window";
+  if (w == 0) return "the desktop";
+  std::ostringstream s;
+  s << "window 0x" << std::hex << w << ", not a played game window";
+  return s.str();
+}
+}  // namespace
+
+void TInputWitness::DropClosed() {
+  for (auto it = FHolding.begin(); it != FHolding.end();) it = FSequenceOpen(it->first) ? std::next(it) : FHolding.erase(it);
+}
+
+void TInputWitness::MouseUse() {
+  const int32_t acting = FCharacterOf(FPlatform.ActingWindow());
+  DropClosed();
+  for (auto& [c, hold] : FHolding) {
+    if (c == acting) continue;
+    if (FPlatform.TurnRunning(hold.Turn)) {
+      if (FBroken.empty())
+        FBroken = (acting != 0 ? "character " + std::to_string(acting) + "'s sequence" : std::string("a sequence")) +
+                  " used the mouse in the middle of a step of character " + std::to_string(c) +
+                  "'s loot or fishing sequence (interleaved on the shared mouse) at " +
+                  std::to_string(FPlatform.Now()) + " ms";
+    } else if (!hold.Counted) {
+      hold.Counted = true;
+      ++FBetweenSteps;
+    }
+  }
+  if (acting != 0 && FSequenceOpen(acting)) {
+    const auto it = FHolding.find(acting);
+    if (it == FHolding.end()) FHolding[acting] = THold{FPlatform.CurrentTurn(), false};
+    else it->second.Turn = FPlatform.CurrentTurn();
+  }
+}
+
+void TInputWitness::TurnEnd() {
+  // Every step of a sequence is a timer event: a sequence that ended did so before its event ended.
+  DropClosed();
+  for (const auto& [w, key] : FPlatform.HeldModifiers())
+    if (FBroken.empty())
+      FBroken = "key " + std::to_string(key) + " is still held down in " + WindowName(FCharacterOf(w), w) +
+                " after a timer event ended";
+}
+
+std::string TInputWitness::Check() {
+  const auto& inputs = FPlatform.Inputs();
+  for (; FSeen < inputs.size(); ++FSeen) {
+    const sim::TInputRecord& r = inputs[FSeen];
+    ++(r.Click ? FClicks : FKeys);
+    if (!FBroken.empty()) continue;
+    const int32_t reached = FCharacterOf(r.Reached), acting = FCharacterOf(r.Acting);
+    const std::string what = std::string(r.Click ? "a click" : "a key") +
+                             (acting != 0 ? " of character " + std::to_string(acting) + "'s sequence" : "");
+    if (reached == 0 || (acting != 0 && reached != acting))
+      FBroken = what + " reached " + WindowName(reached, r.Reached) + " at " + std::to_string(r.Time) + " ms";
+  }
+  if (FBroken.empty() && FPlatform.StalePastes() > 0)
+    FBroken = "a chat line was pasted from a clipboard that did not hold the text its sequence put there";
+  return FBroken;
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& o, std::string& error) {
@@ -502,6 +617,14 @@ void Report(TReportWriter& w, const TSimFigures& f) {
   w.Number("TraceWarnings", f.TraceWarnings);
   w.Number("DatagramsSent", f.DatagramsSent);
   w.Number("DatagramsQueued", f.DatagramsQueued);
+  w.Number("KeysChecked", f.KeysChecked);
+  w.Number("ClicksChecked", f.ClicksChecked);
+  w.Number("InterleavedBetweenSteps", f.InterleavedBetweenSteps);
+  if (!f.FaultsInjected.empty()) {
+    w.Begin("FaultsInjected", false);
+    for (const auto& [kind, n] : f.FaultsInjected) w.Number(kind, n);
+    w.End();
+  }
   w.Text("Broken", f.Broken);
   w.End();
   w.Finish();

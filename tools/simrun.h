@@ -5,10 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/sim/sim_faults.h"
 
 class TReportWriter;
 namespace practice {
@@ -29,6 +33,10 @@ struct TSimOptions {
   // The practice world's own scripted player instead of Tarnix: the ceiling to compare with.
   bool Oracle = false;
   std::string TraceFile, EventsFile;
+  // Faults of the desktop injected into the run, each chance taken with FaultRate; the seed decides
+  // when they strike.
+  std::set<sim::TFaultKind> Faults;
+  double FaultRate = 0.02;
 };
 
 // Reads the command line (without the program name); false with a message on a bad option.
@@ -54,6 +62,50 @@ struct TSimFigures {
   int64_t TraceErrors = 0, TraceWarnings = 0;
   int64_t DatagramsSent = 0, DatagramsQueued = 0;
   std::string Broken;  // the world invariant that broke, when one did
+  // Under faults: how many of each kind struck, and the keys and clicks checked for their window.
+  std::map<std::string, int64_t> FaultsInjected;
+  int64_t KeysChecked = 0, ClicksChecked = 0, InterleavedBetweenSteps = 0;
+};
+
+// The desktop invariants of a run of the program, seen from the platform: every key and click
+// reached the game window of the character whose sequence sent it; no window used the shared mouse
+// while another window's loot or fishing step that had moved it was still running; no modifier key
+// stayed down once a timer event ended; no chat line received a clipboard other than the text its
+// sequence put there.
+// A loot sequence sweeps in one timer event and clicks in a later one: another window may use the
+// mouse in between. That is counted, not an error: the click computes its point again from the
+// add-on's coordinates, so nothing of the sweep's cursor position is relied on.
+class TInputWitness {
+ public:
+  // characterOf names the played character of a window (0: not a played game window);
+  // sequenceOpen tells whether a character's loot or fishing sequence is under way.
+  TInputWitness(sim::TFaultyPlatform& p, std::function<int32_t(plat::WindowHandle)> characterOf,
+                std::function<bool(int32_t)> sequenceOpen);
+  // The first invariant broken so far, or "". Checks the keys and clicks recorded since the last call.
+  std::string Check();
+  int64_t KeysChecked() const { return FKeys; }
+  int64_t ClicksChecked() const { return FClicks; }
+  // Sequences of one window that another window's mouse use came between two steps of.
+  int64_t InterleavedBetweenSteps() const { return FBetweenSteps; }
+
+ private:
+  void DropClosed();
+  void MouseUse();
+  void TurnEnd();
+  sim::TFaultyPlatform& FPlatform;
+  std::function<int32_t(plat::WindowHandle)> FCharacterOf;
+  std::function<bool(int32_t)> FSequenceOpen;
+  // Characters whose open sequence has used the mouse: the turn of its last use, and whether another
+  // window's use came between its steps already.
+  struct THold {
+    uint64_t Turn;
+    bool Counted;
+  };
+  std::map<int32_t, THold> FHolding;
+  int64_t FBetweenSteps = 0;
+  size_t FSeen = 0;
+  int64_t FKeys = 0, FClicks = 0;
+  std::string FBroken;
 };
 
 // Every item a character holds came from the scenario or from the world's own gifts (loot,

@@ -7,6 +7,8 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/sim/sim_faults.h"
+#include "platform/sim/sim_platform.h"
 #include "practice/practice_world.h"
 #include "tools/simrun.h"
 
@@ -83,6 +85,9 @@ TEST_F(TarnixSimTest, BadOptionsAreRefusedWithTheReason) {
       {{"--task", "1=dance"}, "--task takes N=farm|fish|move|assist|clicker"},
       {{"--task", "farm"}, "--task takes N=farm|fish|move|assist|clicker"},
       {{"--seed", "-3"}, "--seed takes a whole number"},
+      {{"--faults", "key,thunder"}, "--faults: unknown fault \"thunder\""},
+      {{"--faults", ""}, "--faults: no fault named"},
+      {{"--fault-rate", "1.5"}, "--fault-rate takes a probability above 0, at most 1"},
       {{"--data", "/nonexistent/Data"}, "data folder /nonexistent/Data does not exist"},
       {{"--data", kData, "--scenario", "/nonexistent.ini"}, "cannot read scenario /nonexistent.ini"},
       {{"--data", kData, "--characters", "1,1"}, "character 1 is given twice"},
@@ -279,6 +284,271 @@ TEST_F(TarnixSimTest, TenVirtualMinutesOfTheShippedScenario) {
   for (const char* name : {"Grokmar", "Tharok", "Ilyanna", "Morgash"}) EXPECT_NE(r.Out.find(name), std::string::npos);
   EXPECT_NE(r.Out.find("VirtualSeconds: 600"), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("Broken: \n"), std::string::npos) << r.Out;
+}
+
+// The desktop invariants on hand-made sequences: two game windows side by side (characters 1 and
+// 2), a third program's window over part of the second, and one timer whose event is the sequence.
+class TInputWitnessTest : public ::testing::Test {
+ protected:
+  TInputWitnessTest()
+      : FFaulty(FSim, FSim, 5),
+        FWitness(
+            FFaulty,
+            [this](plat::WindowHandle w) { return w == A ? 1 : w == B ? 2 : 0; },
+            [this](int32_t c) { return FOpen.count(c) > 0; }) {
+    FSim.SetScreenSize(1600, 800);
+    A = FSim.CreateWindow("World of Warcraft", plat::RectFromBounds(10, 30, 600, 400));
+    B = FSim.CreateWindow("World of Warcraft", plat::RectFromBounds(700, 30, 600, 400));
+    Other = FSim.CreateWindow("Bloc-notes", plat::RectFromBounds(1000, 300, 300, 200));
+  }
+  // Runs one timer event that performs the sequence; the witness's verdict after it.
+  std::string Turn(const std::function<void(plat::IPlatform&)>& sequence) {
+    auto timer = FFaulty.Clock().CreateTimer();
+    timer->SetInterval(100);
+    timer->SetOnTimer([&] {
+      sequence(FFaulty);
+      FTimerDone = true;
+    });
+    FTimerDone = false;
+    timer->SetEnabled(true);
+    FSim.RunFor(100);
+    timer->SetEnabled(false);
+    EXPECT_TRUE(FTimerDone);
+    return FWitness.Check();
+  }
+  static void Click(plat::IPlatform& p, plat::TPoint at) {
+    p.Mouse().SetCursorPos(at);
+    p.Mouse().MouseEvent(plat::MOUSE_RIGHTDOWN);
+    p.Mouse().MouseEvent(plat::MOUSE_RIGHTUP);
+  }
+  static void Key(plat::IPlatform& p, plat::WindowHandle w, uint32_t vk, bool down) {
+    p.Windows().SendKeyMessage(w, down ? plat::WM_KEYDOWN_ : plat::WM_KEYUP_, vk, 0);
+  }
+  sim::SimPlatform FSim{1};
+  sim::TFaultyPlatform FFaulty;
+  std::set<int32_t> FOpen;
+  simrun::TInputWitness FWitness;
+  plat::WindowHandle A = 0, B = 0, Other = 0;
+  bool FTimerDone = false;
+};
+
+TEST_F(TInputWitnessTest, AShiftClickOnItsOwnWindowAndAPastedCommandBreakNothing) {
+  EXPECT_EQ(Turn([&](plat::IPlatform& p) {
+              p.Windows().SetForegroundWindow(A);
+              Key(p, A, plat::VK_SHIFT_, true);
+              Click(p, p.Windows().ClientToScreen(A, {300, 200}));
+              Key(p, A, plat::VK_SHIFT_, false);
+              p.Clipboard().SetText("/script ClearTarget()");
+              Key(p, A, plat::VK_CONTROL_, true);
+              Key(p, A, 'V', true);
+              Key(p, A, 'V', false);
+              Key(p, A, plat::VK_CONTROL_, false);
+            }),
+            "");
+  EXPECT_EQ(FWitness.KeysChecked(), 6);
+  EXPECT_EQ(FWitness.ClicksChecked(), 2);
+}
+
+TEST_F(TInputWitnessTest, EachBrokenSequenceIsNamed) {
+  const std::vector<std::pair<std::string, std::function<void(plat::IPlatform&)>>> cases = {
+      {"a key of character 1's sequence reached character 2's window",
+       [&](plat::IPlatform& p) {
+         p.Windows().SetForegroundWindow(A);
+         Key(p, B, 'H', true);
+       }},
+      // The point is on the second game window: the first one's coordinates went wrong.
+      {"a click of character 1's sequence reached character 2's window",
+       [&](plat::IPlatform& p) {
+         p.Windows().SetForegroundWindow(A);
+         Click(p, p.Windows().ClientToScreen(B, {10, 10}));
+       }},
+      // Another program's window covers the point of the second game window.
+      {"a click of character 2's sequence reached window 0x",
+       [&](plat::IPlatform& p) {
+         p.Windows().SetFocus(B);  // the foreground would raise it over the other program's window
+         Click(p, p.Windows().ClientToScreen(B, {400, 350}));
+       }},
+      {"a click of character 1's sequence reached the desktop",
+       [&](plat::IPlatform& p) {
+         p.Windows().SetForegroundWindow(A);
+         Click(p, {650, 600});
+       }},
+      {"key 16 is still held down in character 1's window after a timer event ended",
+       [&](plat::IPlatform& p) {
+         p.Windows().SetForegroundWindow(A);
+         Key(p, A, plat::VK_SHIFT_, true);
+         Click(p, p.Windows().ClientToScreen(A, {300, 200}));
+       }},
+  };
+  for (const auto& [message, sequence] : cases) {
+    sim::SimPlatform sim(1);
+    sim::TFaultyPlatform faulty(sim, sim, 5);
+    sim.SetScreenSize(1600, 800);
+    // Same desktop as the fixture's, in a fresh simulation for each case.
+    A = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(10, 30, 600, 400));
+    B = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(700, 30, 600, 400));
+    Other = sim.CreateWindow("Bloc-notes", plat::RectFromBounds(1000, 300, 300, 200));
+    simrun::TInputWitness witness(
+        faulty, [&](plat::WindowHandle w) { return w == A ? 1 : w == B ? 2 : 0; }, [](int32_t) { return false; });
+    auto timer = faulty.Clock().CreateTimer();
+    timer->SetInterval(100);
+    timer->SetOnTimer([&, seq = sequence] { seq(faulty); });
+    timer->SetEnabled(true);
+    sim.RunFor(100);
+    timer->SetEnabled(false);
+    EXPECT_EQ(witness.Check().rfind(message, 0), 0u) << message << " / " << witness.Check();
+  }
+}
+
+TEST_F(TInputWitnessTest, AnotherWindowUsingTheMouseInsideAStepIsInterleaved) {
+  // Character 1's step moves the mouse, then (as a message pump inside a step would) lets the other
+  // timers run before it ends: character 2's timer uses the mouse in the middle of it.
+  FOpen.insert(1);
+  auto second = FFaulty.Clock().CreateTimer();
+  second->SetInterval(50);
+  second->SetOnTimer([&] {
+    FFaulty.Windows().SetForegroundWindow(B);
+    FFaulty.Mouse().SetCursorPos(FFaulty.Windows().ClientToScreen(B, {100, 100}));
+    second->SetEnabled(false);
+  });
+  const std::string broken = Turn([&](plat::IPlatform& p) {
+    p.Windows().SetForegroundWindow(A);
+    p.Mouse().SetCursorPos(p.Windows().ClientToScreen(A, {100, 100}));
+    second->SetEnabled(true);
+    FSim.RunFor(60);
+  });
+  EXPECT_EQ(broken.rfind("character 2's sequence used the mouse in the middle of a step of character 1's loot or "
+                         "fishing sequence (interleaved on the shared mouse)",
+                         0),
+            0u)
+      << broken;
+}
+
+TEST_F(TInputWitnessTest, AnotherWindowUsingTheMouseBetweenTwoStepsIsCounted) {
+  // Character 1's sweep moves the mouse and keeps its sequence open for the click to come.
+  FOpen.insert(1);
+  auto sweep = [&](plat::IPlatform& p) {
+    p.Windows().SetForegroundWindow(A);
+    p.Mouse().SetCursorPos(p.Windows().ClientToScreen(A, {100, 100}));
+  };
+  EXPECT_EQ(Turn(sweep), "");
+  // Character 2 uses the mouse before character 1's click: twice, one sequence counted once.
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Turn([&](plat::IPlatform& p) {
+                p.Windows().SetForegroundWindow(B);
+                p.Mouse().SetCursorPos(p.Windows().ClientToScreen(B, {100, 100}));
+              }),
+              "");
+  EXPECT_EQ(FWitness.InterleavedBetweenSteps(), 1);
+}
+
+TEST_F(TInputWitnessTest, ASequenceThatEndedNoLongerHoldsTheMouse) {
+  FOpen.insert(1);
+  Turn([&](plat::IPlatform& p) {
+    p.Windows().SetForegroundWindow(A);
+    Click(p, p.Windows().ClientToScreen(A, {100, 100}));
+    FOpen.erase(1);  // its click was the last step
+  });
+  // Opened again later, but it has not used the mouse yet this time.
+  FOpen.insert(1);
+  EXPECT_EQ(Turn([&](plat::IPlatform& p) {
+              p.Windows().SetForegroundWindow(B);
+              Click(p, p.Windows().ClientToScreen(B, {100, 100}));
+            }),
+            "");
+}
+
+TEST_F(TInputWitnessTest, APasteAfterABusyClipboardIsAStaleChatLine) {
+  FFaulty.SetFault(sim::TFaultKind::Clipboard, 1.0);
+  const std::string broken = Turn([&](plat::IPlatform& p) {
+    EXPECT_FALSE(p.Clipboard().SetText("/script CastSpell(3,BOOKTYPE_SPELL);"));
+    Key(p, A, plat::VK_CONTROL_, true);
+    Key(p, A, 'V', true);
+    Key(p, A, 'V', false);
+    Key(p, A, plat::VK_CONTROL_, false);
+  });
+  EXPECT_EQ(broken, "a chat line was pasted from a clipboard that did not hold the text its sequence put there");
+  ASSERT_EQ(FFaulty.Faults().size(), 1u);
+  EXPECT_EQ(FFaulty.Faults()[0].Kind, sim::TFaultKind::Clipboard);
+}
+
+TEST(TFaultyPlatformTest, ALostKeystrokeLosesItsKeyUpTooAndTheSeedDecidesWhich) {
+  auto run = [](uint64_t seed) {
+    sim::SimPlatform sim(1);
+    sim::TFaultyPlatform faulty(sim, sim, seed);
+    const plat::WindowHandle w = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(10, 30, 200, 100));
+    faulty.SetFault(sim::TFaultKind::Key, 0.5);
+    for (uint32_t vk = 'A'; vk <= 'Z'; ++vk) {
+      faulty.Windows().SendKeyMessage(w, plat::WM_KEYDOWN_, vk, 0);
+      faulty.Windows().SendKeyMessage(w, plat::WM_KEYUP_, vk, 0);
+    }
+    std::string got;
+    for (const sim::KeyEvent& e : sim.Window(w)->KeyLog)
+      got += std::string(e.Message == plat::WM_KEYDOWN_ ? "+" : "-") + static_cast<char>(e.WParam);
+    return std::make_pair(got, faulty.Faults().size());
+  };
+  const auto [keys, lost] = run(3);
+  EXPECT_GT(lost, 0u);
+  EXPECT_LT(lost, 26u);
+  EXPECT_EQ(keys.size(), (26 - lost) * 4);
+  for (size_t i = 0; i + 3 < keys.size(); i += 4) {  // whole keystrokes only: "+X-X"
+    EXPECT_EQ(keys[i], '+');
+    EXPECT_EQ(keys[i + 2], '-');
+    EXPECT_EQ(keys[i + 1], keys[i + 3]);
+  }
+  EXPECT_EQ(run(3), run(3));
+  EXPECT_NE(run(3).first, run(4).first);
+}
+
+// Whole runs of the program with one kind of fault (then all of them) striking often: the run
+// ends with every invariant kept, and the fault really struck.
+TEST_F(TarnixSimTest, FaultsInjectedIntoWholeRunsBreakNoInvariant) {
+  for (const std::string kinds : {"foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise",
+                                  "close", "datagram", "all"}) {
+    const fs::path trace = FDir / ("trace-" + kinds + ".txt");
+    const TResult r = Sim({"--data", kData, "--minutes", "4", "--seed", "3", "--faults", kinds, "--fault-rate",
+                           "0.05", "--json", "--trace", trace.string()});
+    EXPECT_EQ(r.Code, 0) << kinds << ": " << r.Err;
+    EXPECT_NE(r.Out.find("\"Broken\":\"\""), std::string::npos) << kinds << ": " << r.Out;
+    if (kinds != "all") {
+      EXPECT_GT(Figure(r.Out, kinds), 0) << kinds << " never struck: " << r.Out;
+    }
+    EXPECT_GT(Figure(r.Out, "KeysChecked"), 0) << kinds;
+    // The faults the program can notice are said once each where it noticed them.
+    const std::string lines = ReadAll(trace);
+    auto said = [&](const std::string& text) {
+      int n = 0;
+      for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
+      return n;
+    };
+    if (kinds == "clipboard") {
+      EXPECT_EQ(said("Presse-papiers occupé : commande non envoyée : /"), Figure(r.Out, kinds));
+    }
+    if (kinds == "foreground") {
+      EXPECT_EQ(said("Premier plan refusé pour la fenêtre du jeu"), Figure(r.Out, kinds));
+    }
+    // With windows closing, the few clicks of four minutes may never come.
+    if (kinds != "close" && kinds != "all") {
+      EXPECT_GT(Figure(r.Out, "ClicksChecked"), 0) << kinds;
+    }
+  }
+}
+
+TEST_F(TarnixSimTest, TheSameSeedReplaysTheSameFaults) {
+  std::vector<std::string> logs, reports;
+  for (int run = 0; run < 2; ++run) {
+    const fs::path events = FDir / ("faults" + std::to_string(run) + ".txt");
+    const TResult r = Sim({"--data", kData, "--minutes", "2", "--seed", "11", "--faults", "all", "--fault-rate", "0.02",
+                           "--json", "--events", events.string()});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    logs.push_back(ReadAll(events));
+    reports.push_back(std::regex_replace(
+        r.Out, std::regex("\"(WallSeconds|SpeedRatio|PeakMemoryKb|MemoryAfterFirstHourKb|MemoryAtEndKb)\":[0-9.]+"),
+        ""));
+  }
+  EXPECT_NE(reports[0].find("\"FaultsInjected\":{"), std::string::npos) << reports[0];
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_EQ(reports[0], reports[1]);
 }
 
 }  // namespace
