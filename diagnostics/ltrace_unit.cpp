@@ -1,6 +1,7 @@
 #include "diagnostics/ltrace_unit.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/toolkit.h"
@@ -41,6 +42,7 @@ std::string TMessenger::BuildLine(const std::vector<TTraceValue>& values) {
 void TMessenger::MessLine(const std::string& line) {
   if (!Trace_Form) return;
   Trace_Form->Trace_Memo().AddLine(line);
+  Trace_Form->NoteLine(line);
   if (!EchoToStdout) return;
   // With no console the write simply fails; nothing depends on it.
   std::fputs(line.c_str(), stdout);
@@ -90,10 +92,53 @@ void TMessenger::Refresh() {
 }
 
 void TMessenger::Save() {
-  if (!Trace_Form) return;
-  std::ofstream out(CONST_TRACE_FILENAME, std::ios::binary | std::ios::trunc);
-  if (!out) return;  // read-only folder or locked file: the program goes on without the snapshot
-  for (const std::string& l : Trace_Form->Trace_Memo().Lines()) out << l << "\r\n";
+  if (Trace_Form) Trace_Form->SaveLog(CONST_TRACE_FILENAME);
+}
+
+void TTrace_Form::NoteLine(const std::string& line) {
+  if (FSaveValid) FUnsaved.push_back(line);
+}
+
+void TTrace_Form::ClearLog() {
+  FMemo->Clear();
+  FSaveValid = false;
+  FUnsaved.clear();
+}
+
+bool TTrace_Form::CanAppend(const std::string& path) const {
+  if (!FSaveValid || path != FSavedPath) return false;
+  if (FMemo->LineCount() != FSavedLineCount + static_cast<int64_t>(FUnsaved.size())) return false;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  return !ec && size == FSavedBytes;
+}
+
+void TTrace_Form::SaveLog(const char* FileName) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(FileName, ec);
+  const std::string path = ec ? std::string(FileName) : absolute.string();
+  const bool append = !ec && CanAppend(path);
+  std::vector<std::string> all;
+  if (!append) all = FMemo->Lines();
+  const std::vector<std::string>& lines = append ? FUnsaved : all;
+  FSaveValid = false;
+  std::ofstream out(FileName, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  if (!out) {
+    FUnsaved.clear();
+    return;  // read-only folder or locked file: the program goes on without the snapshot
+  }
+  uint64_t bytes = 0;
+  for (const std::string& l : lines) {
+    out << l << "\r\n";
+    bytes += l.size() + 2;
+  }
+  out.flush();
+  FUnsaved.clear();
+  if (!out || ec) return;  // a half-written file is rewritten whole next time
+  FSavedBytes = append ? FSavedBytes + bytes : bytes;
+  FSavedLineCount = append ? FSavedLineCount + static_cast<int64_t>(lines.size()) : static_cast<int64_t>(lines.size());
+  FSavedPath = path;
+  FSaveValid = true;
 }
 
 TTrace_Form::TTrace_Form() {
@@ -112,7 +157,7 @@ TTrace_Form::TTrace_Form() {
   FButton1 = tk.CreateButton(*FForm);
   FButton1->SetBounds(400, 0, 75, 22);
   FButton1->SetCaption("clear");
-  FButton1->SetOnClick([this] { FMemo->Clear(); });
+  FButton1->SetOnClick([this] { ClearLog(); });
   FMemo = tk.CreateMemo(*FForm);
   FMemo->SetBounds(4, 60, 472, 216);
   FForm->SetOnClose([this] {

@@ -105,7 +105,25 @@ class TTrace_Form {
   plat::ILabel& Label(int32_t n) { return *FLabels.at(static_cast<size_t>(n - 1)); }
   plat::IButton& Button1() { return *FButton1; }
 
+  // A line was added to the memo (kept for the next save while the file can be appended to).
+  void NoteLine(const std::string& line);
+  // Makes FileName hold every line of the memo, CR LF ends. When the memo only grew since the
+  // last save to that same file and the file is as that save left it, the new lines are appended;
+  // otherwise the file is rewritten. Same bytes either way. A file that cannot be written is skipped.
+  void SaveLog(const char* FileName);
+
  private:
+  void ClearLog();
+  bool CanAppend(const std::string& path) const;
+
+  // What the last save left in the file: which file, how many memo lines, how many bytes; only
+  // meaningful while FSaveValid. FUnsaved holds the lines added since.
+  bool FSaveValid = false;
+  std::string FSavedPath;
+  int64_t FSavedLineCount = 0;
+  uint64_t FSavedBytes = 0;
+  std::vector<std::string> FUnsaved;
+
   std::unique_ptr<plat::IForm> FForm;
   std::vector<std::unique_ptr<plat::ILabel>> FLabels;
   std::unique_ptr<plat::IButton> FButton1;

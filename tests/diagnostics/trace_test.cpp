@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "support/sim_fixture.h"
 
@@ -108,6 +110,77 @@ TEST_F(TraceTest, AnUnwritableTraceFileIsSkippedAndTheProgramGoesOn) {
   M.Mess("next");
   EXPECT_EQ(TraceLines().back(), "next");
   EXPECT_TRUE(std::filesystem::is_directory("trace.txt"));
+}
+
+// Saves append the new lines when they can: whatever happened in between, the file must hold
+// exactly the log, as a rewrite would have made it.
+TEST_F(TraceTest, EverySaveLeavesExactlyTheLogInTheFile) {
+  auto whole = [this] {
+    std::string text;
+    for (const std::string& l : TraceLines()) text += l + "\r\n";
+    return text;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> before;  // done between two saves
+  };
+  const std::vector<Step> steps = {
+      {"first save", [] {}},
+      {"lines added",
+       [] {
+         M.Mess("a", 1);
+         M.Mess("");
+       }},
+      {"nothing added", [] {}},
+      {"cleared",
+       [this] {
+         FTrace->Button1().Click();
+         M.Mess("after clear");
+       }},
+      {"cleared then as many lines as before",
+       [this] {
+         const size_t n = TraceLines().size();
+         FTrace->Button1().Click();
+         for (size_t i = 0; i < n; ++i) M.Mess("refill", static_cast<int64_t>(i));
+       }},
+      {"file deleted",
+       [] {
+         std::filesystem::remove("trace.txt");
+         M.Mess("x");
+       }},
+      {"file grown by someone else", [] { std::ofstream("trace.txt", std::ios::app) << "junk\r\n"; }},
+      {"file emptied by someone else",
+       [] {
+         std::ofstream("trace.txt", std::ios::trunc);
+         M.Mess("y");
+       }},
+      {"other folder",
+       [] {
+         std::filesystem::create_directory("elsewhere");
+         std::filesystem::current_path("elsewhere");
+         M.Mess("z");
+       }},
+      {"back again",
+       [] {
+         std::filesystem::current_path("..");
+         M.Mess("w");
+       }},
+  };
+  for (const Step& step : steps) {
+    step.before();
+    M.Warning(step.what);
+    EXPECT_EQ(ReadFile("trace.txt"), whole()) << step.what;
+  }
+}
+
+TEST_F(TraceTest, AFileThatCouldNotBeWrittenIsWrittenWholeOnceItCan) {
+  M.Warning("one");
+  std::filesystem::remove("trace.txt");
+  std::filesystem::create_directory("trace.txt");
+  M.Warning("two");
+  std::filesystem::remove("trace.txt");
+  M.Warning("three");
+  EXPECT_EQ(ReadFile("trace.txt"), "---Warning---\r\none\r\n---Warning---\r\ntwo\r\n---Warning---\r\nthree\r\n");
 }
 
 }  // namespace
