@@ -49,8 +49,21 @@ void TCreature::IA() {
   if (!MayAct()) return;
   const bool petFighting =
       HasAPet() && FParentCreatureManager->Pet->InCombat() && FParentCreatureManager->Pet->HasTarget();
+  if (InCombat() && !HasTarget() && !petFighting && ChercherAgresseur()) return;
+  if (HasTarget() || !InCombat()) FAgresseurEssais = 0;
   if (InCombat() || petFighting) GestionCombatSelonClasse();
   else GestionHorsCombatSelonClasse();
+}
+
+bool TCreature::ChercherAgresseur() {
+  // The class routines all fight their target: without one they would cast at nothing while being
+  // hit. Tab finds what is in front; an attacker behind needs a half turn first.
+  TDeclareScope scope("TCreature.ChercherAgresseur");
+  if (FAgresseurEssais == 0) M.Mess("En combat sans cible : recherche de l'agresseur");
+  if (FAgresseurEssais % 2 == 1) DeplacementManager->SeRetourner();
+  ++FAgresseurEssais;
+  FParentCreatureManager->KMManager->ChercheCible();
+  return true;
 }
 
 bool TCreature::MayAct() {

@@ -184,6 +184,10 @@ class TCreature : public TCreatureSimple {
   // Said once per class: the class has no routine yet.
   void RoutineManquante();
   int32_t Shards() const;
+  // In combat with no target of its own (something attacks from behind or from out of view):
+  // look for the attacker with Tab, turning round every other try. True when it acted.
+  bool ChercherAgresseur();
+  int32_t FAgresseurEssais = 0;
   bool FWaitingForInfoSaid = false;
   std::string FMissingRoutineSaid;
 

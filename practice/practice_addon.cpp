@@ -217,7 +217,7 @@ std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> l
   p.Put(t ? DistanceClass(FWorld.DistanceBetween(u, *t)) : 0, 1);
   p.Put(now < c->DosUntil ? 1 : 0, 1);
   p.Put(now < c->TropPresUntil ? 1 : 0, 1);
-  p.Put(0, 1);  // out of sight
+  p.Put(now < c->HorsVueUntil ? 1 : 0, 1);  // out of sight
   p.Put(c->Sitting ? 1 : 0, 1);
   p.Put(u.Dead ? 1 : 0, 1);
   p.Put(u.Dead ? Coord(c->CorpseX) : 0, 3);

@@ -77,6 +77,7 @@ void TPracticeClient::OnKeyDown(uint64_t vk, const std::function<std::string()>&
       break;
     case plat::VK_TAB_: FWorld.TabTarget(FCharacter); break;
     case 'M': FWorld.ToggleMap(FCharacter); break;
+    case 'H': FWorld.PressClickerKey(FCharacter); break;
     case plat::VK_SPACE_: FWorld.Jump(FCharacter); break;
     case 'Z':
     case 'S':

@@ -81,6 +81,10 @@ bool TPracticeWorld::CheckOffensive(int32_t ch, TCharacter& c, const TPracticeSp
     c.DosUntil = FNow + kFlagMs;
     return Note(ch, "cast failed", s.Name + " dos a la cible"), false;
   }
+  if (!InSight(*caster, *t)) {
+    c.HorsVueUntil = FNow + kFlagMs;
+    return Note(ch, "cast failed", s.Name + " hors du champ de vision"), false;
+  }
   return true;
 }
 
@@ -264,6 +268,7 @@ void TPracticeWorld::StepAutoAttacks(TCharacter& c) {
     if (d > 3000) c.HorsPorteeUntil = FNow + kFlagMs;
     else if (c.Classe.rfind("Chass", 0) == 0 && d < 800) c.TropPresUntil = FNow + kFlagMs;
     else if (!facing) c.DosUntil = FNow + kFlagMs;
+    else if (!InSight(me, *t)) c.HorsVueUntil = FNow + kFlagMs;
     else {
       c.NextRanged = FNow + 1500;
       if (t->TargetId == 0) t->TargetId = me.Id, t->NextSwing = FNow + 1500;
@@ -380,6 +385,10 @@ void TPracticeWorld::UseContainerItem(int32_t ch, int32_t bag, int32_t slot) {
     const int32_t max = food ? me.HealthMax : me.PowerMax;
     SetAura(me, food ? "Nourriture" : "Boisson", false, 20000, std::max(1, max * 10 / 100), me.Id);
     c.Sitting = true;
+    if (food && k && !k->Buff.empty()) {
+      c.WellFedAt = FNow + kWellFedEatMs;
+      c.WellFedBuff = k->Buff;
+    }
   } else if (kind == "soins") {
     me.Health = std::min(me.HealthMax, me.Health + value);
   } else if (kind == "mana") {
@@ -392,7 +401,11 @@ void TPracticeWorld::UseContainerItem(int32_t ch, int32_t bag, int32_t slot) {
   } else if (kind == "poison" || kind == "pierre" || kind == "huile") {
     c.PendingApply = {bag, slot};
     return;
-  } else if (kind != "conteneur") {
+  } else if (kind == "conteneur") {
+    ConsumeItem(c, {bag, slot});
+    if (k && !k->Buff.empty()) AddItem(c, k->Buff, std::max(1, value));
+    return;
+  } else {
     return;
   }
   ConsumeItem(c, {bag, slot});

@@ -164,6 +164,8 @@ void DrawLegend(TPracticeClient& client, plat::TBitmap& out) {
   DrawText(out, 4, top, "^ BLOC DE L'ADD-ON : NE PAS LE COUVRIR", plat::RGBColor(255, 230, 120), scale);
   DrawText(out, 4, top + line, IdentityOf(client), kText, scale);
   DrawText(out, 4, top + 2 * line, "ACTIVITE : " + ActivityOf(client), kText, scale);
+  if (const int32_t presses = client.Character().ClickerPresses; presses > 0)
+    DrawText(out, 4, top + 3 * line, "TOUCHE H : " + std::to_string(presses), kText, scale);
   // The marks of the map, bottom right.
   const int32_t rows = static_cast<int32_t>(std::size(kMarks));
   const int32_t x = w - 20 * 6 * scale;

@@ -64,15 +64,19 @@ const TUnit* Attacker(const TPracticeWorld& w, const TCharacter& c) {
 }
 
 // The nearest creature worth fighting: alive, hostile, not elite, not above the character's level
-// by more than two, and nobody else's fight.
+// by more than two, and nobody else's fight; one in sight before one behind a rock.
 const TUnit* NearestFairCreature(const TPracticeWorld& w, const TCharacter& c, const TUnit& me) {
-  const TUnit* best = nullptr;
-  for (const TUnit& u : w.Units()) {
-    if (u.Kind != TUnitKind::Creature || u.Dead || !u.Hostile || u.Elite || u.Level > me.Level + 2) continue;
-    if (u.TargetId != 0 && u.TargetId != c.UnitId && u.TargetId != c.PetUnitId) continue;
-    if (!best || w.DistanceBetween(me, u) < w.DistanceBetween(me, *best)) best = &u;
+  for (bool anywhere : {false, true}) {
+    const TUnit* best = nullptr;
+    for (const TUnit& u : w.Units()) {
+      if (u.Kind != TUnitKind::Creature || u.Dead || !u.Hostile || u.Elite || u.Level > me.Level + 2) continue;
+      if (u.TargetId != 0 && u.TargetId != c.UnitId && u.TargetId != c.PetUnitId) continue;
+      if (!anywhere && !w.InSight(me, u)) continue;
+      if (!best || w.DistanceBetween(me, u) < w.DistanceBetween(me, *best)) best = &u;
+    }
+    if (best) return best;
   }
-  return best;
+  return nullptr;
 }
 
 // The nearest corpse of the character's own fights that it may still loot or skin.
@@ -116,6 +120,7 @@ void Fight(TPracticeWorld& w, int32_t ch, TCharacter& c, const TUnit& me, const 
   double reach = kMeleeRange;
   if (spell) reach = spell->Range;
   else if (ranged && !(melee && d <= kMeleeRange)) reach = ranged->Range;
+  if (!w.InSight(me, t)) reach = kMeleeRange;  // a rock in the way: walk round it towards the target
   if (!Steer(w, ch, t.X, t.Y, reach * kRangeMargin) || !Faces(me, t)) return;
   w.SetKey(ch, 'Z', false);
   if (spell) {

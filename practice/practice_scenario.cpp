@@ -77,6 +77,7 @@ void LoadCreatures(const TPracticeIni& ini, TPracticeWorld& world) {
       u.Hostile = ini.GetInt(sec, "hostile", 1) == 1;
       u.Elite = ini.GetInt(sec, "elite", 0) == 1;
       u.Damage = static_cast<int32_t>(ini.GetInt(sec, "degats", 2 + u.Level * 3 / 2));
+      u.NetMs = static_cast<int32_t>(ini.GetInt(sec, "filet", 0));
       u.RespawnMs = static_cast<int32_t>(ini.GetInt(sec, "reapparition", 60000));
       u.Money = static_cast<int32_t>(ini.GetInt(sec, "argent", 0));
       u.Skinnable = ini.GetInt(sec, "depecable", 0) == 1;
@@ -203,6 +204,11 @@ bool LoadScenario(const TPracticeIni& ini, TPracticeWorld& world) {
     const auto f = SplitFields(v, ';');
     world.FishingSpots.push_back(TFishingSpot{static_cast<double>(Int(f, 0)), static_cast<double>(Int(f, 1)),
                                               static_cast<double>(Int(f, 2, 3000)), Text(f, 3)});
+  }
+  for (const std::string& v : ini.NumberedValues("Monde", "rocher")) {  // x;y;rayon
+    const auto f = SplitFields(v, ';');
+    world.Obstacles.push_back(
+        TObstacle{static_cast<double>(Int(f, 0)), static_cast<double>(Int(f, 1)), static_cast<double>(Int(f, 2, 500))});
   }
   LoadItems(ini, world);
   LoadCreatures(ini, world);

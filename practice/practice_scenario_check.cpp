@@ -32,6 +32,7 @@ const TRange kCreatureNumbers[] = {{"niveau", 1, 80},
                                    {"hostile", 0, 1},
                                    {"elite", 0, 1},
                                    {"reapparition", 0, 86400000},
+                                   {"filet", 0, 60000},
                                    {"argent", 0, 1000000000},
                                    {"depecable", 0, 1},
                                    {"x", 0, 1000000},
@@ -108,7 +109,20 @@ class TChecker {
     }
   }
 
+  void CheckRocks(const TPracticeIni::TSection& s) {
+    for (size_t k = 0; k < s.Keys.size(); ++k) {
+      const auto& [key, value] = s.Keys[k];
+      if (!StartsWith(key, "rocher")) continue;
+      const auto f = SplitFields(value, ';');
+      int64_t n[3] = {0, 0, 0};
+      const bool numbers = f.size() == 3 && ParseInt(f[0], n[0]) && ParseInt(f[1], n[1]) && ParseInt(f[2], n[2]);
+      if (!numbers || n[0] < 0 || n[1] < 0 || n[2] <= 0 || n[2] > 100000)
+        Say(s.KeyLines[k], key + "=" + value + ": a rock needs x;y;rayon, the radius from 1 to 100000");
+    }
+  }
+
   void CheckSection(const TPracticeIni::TSection& s) {
+    if (s.Name == "Monde") CheckRocks(s);
     if (StartsWith(s.Name, "Personnage-")) {
       const std::string classe = Value(s, "classe");
       if (!classe.empty() && !kClasses.count(classe)) Say(Line(s, "classe"), "unknown class \"" + classe + "\"");

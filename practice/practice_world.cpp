@@ -114,6 +114,32 @@ double TPracticeWorld::DistanceBetween(const TUnit& a, const TUnit& b) const {
   return std::hypot(a.X - b.X, a.Y - b.Y);
 }
 
+bool TPracticeWorld::InSight(double ax, double ay, double bx, double by) const {
+  for (const TObstacle& o : Obstacles) {
+    // Distance from the rock's centre to the segment a-b.
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((o.X - ax) * dx + (o.Y - ay) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    if (std::hypot(ax + t * dx - o.X, ay + t * dy - o.Y) < o.Radius) return false;
+  }
+  return true;
+}
+
+void TPracticeWorld::PlaceUnit(TUnit& u, double x, double y) {
+  for (const TObstacle& o : Obstacles) {
+    const double d = std::hypot(x - o.X, y - o.Y);
+    if (d >= o.Radius) continue;
+    if (d <= 0) return;  // dead centre: no way to tell the side, stay put
+    x = o.X + (x - o.X) / d * o.Radius;
+    y = o.Y + (y - o.Y) / d * o.Radius;
+  }
+  // Pushed out of one rock into another: the step is not taken.
+  for (const TObstacle& o : Obstacles)
+    if (std::hypot(x - o.X, y - o.Y) < o.Radius - 1e-6) return;
+  u.X = x;
+  u.Y = y;
+}
+
 double TPracticeWorld::BearingOffset(const TUnit& from, double x, double y) {
   if (x == from.X && y == from.Y) return 0;
   const double dir = std::atan2(-(y - from.Y), x - from.X) * 180.0 / kPi;
@@ -181,6 +207,12 @@ void TPracticeWorld::StepCharacter(int32_t ch, uint64_t dt) {
   if (u.Dead && !c.Ghost) return;
   StepMovement(c, u, dt);
   if (c.Ghost) return;
+  if (c.WellFedAt != 0 && !u.HasAura("Nourriture")) c.WellFedAt = 0;  // stood up before the buff came
+  if (c.WellFedAt != 0 && FNow >= c.WellFedAt) {
+    c.WellFedAt = 0;
+    SetAura(u, c.WellFedBuff, false, kWellFedMs, 0, u.Id);
+    Note(ch, "buff", c.WellFedBuff);
+  }
   if (c.FollowId != 0 && !c.Forward && !c.Backward) {
     if (const TUnit* leader = Unit(c.FollowId); leader && !leader->Dead)
       MoveTowards(u, leader->X, leader->Y, kRunSpeed, dt, 300);
@@ -198,11 +230,11 @@ void TPracticeWorld::StepMovement(TCharacter& c, TUnit& u, uint64_t dt) {
     u.Heading = std::fmod(u.Heading + turn * 360.0 * static_cast<double>(dt) / kTurnMsPerTurn + 720.0, 360.0);
   }
   const double speed = (c.Forward ? kRunSpeed : 0.0) - (c.Backward ? kBackSpeed : 0.0);
-  if (speed == 0) return;
+  if (speed == 0 || FNow < u.RootedUntil) return;
   const double dist = speed * static_cast<double>(dt) / 1000.0;
   const double rad = u.Heading * kPi / 180.0;
-  u.X = std::clamp(u.X + std::cos(rad) * dist, 1.0, kMapMax);
-  u.Y = std::clamp(u.Y - std::sin(rad) * dist, 1.0, kMapMax);
+  PlaceUnit(u, std::clamp(u.X + std::cos(rad) * dist, 1.0, kMapMax),
+            std::clamp(u.Y - std::sin(rad) * dist, 1.0, kMapMax));
   c.FollowId = 0;
   const int32_t ch = CharacterIndexOfUnit(u.Id);
   if (c.Sitting) Stand(ch);
@@ -215,10 +247,24 @@ void TPracticeWorld::StepMovement(TCharacter& c, TUnit& u, uint64_t dt) {
 
 void TPracticeWorld::MoveTowards(TUnit& u, double x, double y, double speed, uint64_t dt, double stopAt) {
   const double d = std::hypot(x - u.X, y - u.Y);
-  if (d <= stopAt || d <= 0) return;
+  if (d <= stopAt || d <= 0 || FNow < u.RootedUntil) return;
   const double step = std::min(speed * static_cast<double>(dt) / 1000.0, d - stopAt);
-  u.X += (x - u.X) / d * step;
-  u.Y += (y - u.Y) / d * step;
+  const double fromX = u.X, fromY = u.Y;
+  PlaceUnit(u, u.X + (x - u.X) / d * step, u.Y + (y - u.Y) / d * step);
+  // Creatures and pets find their way round a rock they run into: when the straight step gained
+  // little, they step along the rock's edge instead, on the side of where they are going.
+  if (std::hypot(u.X - fromX, u.Y - fromY) < step * 0.5) {
+    for (const TObstacle& o : Obstacles) {
+      const double ox = fromX - o.X, oy = fromY - o.Y, r = std::hypot(ox, oy);
+      if (r <= 0 || r > o.Radius + step) continue;
+      double tx = -oy / r, ty = ox / r;
+      if (tx * (x - fromX) + ty * (y - fromY) < 0) tx = -tx, ty = -ty;
+      // Tie (heading for the very centre): always the same side, so that it does not dither.
+      u.X = fromX, u.Y = fromY;
+      PlaceUnit(u, fromX + tx * step, fromY + ty * step);
+      break;
+    }
+  }
   u.Heading = std::fmod(std::atan2(-(y - u.Y), x - u.X) * 180.0 / kPi + 360.0, 360.0);
 }
 
@@ -231,7 +277,8 @@ void TPracticeWorld::StepRegen(TCharacter& c, TUnit& u) {
   if (u.PowerKind == 1 && resting) u.Power = std::max(0, u.Power - 3);
   if (u.PowerKind == 2) u.Power = std::min(u.PowerMax, u.Power + 10);
   if (u.PowerKind == 3) u.Power = std::min(u.PowerMax, u.Power + 20);
-  if (u.Health >= u.HealthMax) RemoveAura(u, "Nourriture");
+  // Buff food is eaten to the end of its time, full health or not.
+  if (u.Health >= u.HealthMax && c.WellFedAt == 0) RemoveAura(u, "Nourriture");
   if (u.Power >= u.PowerMax) RemoveAura(u, "Boisson");
   if (!u.HasAura("Nourriture") && !u.HasAura("Boisson")) c.Sitting = false;
   if (TUnit* pet = Unit(c.PetUnitId); pet && pet->Summoned && !pet->Dead && !pet->Attacking)
@@ -293,15 +340,18 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     u.X = u.HomeX, u.Y = u.HomeY;
     u.Auras.clear();
     u.TargetId = u.FirstAttackerId = 0;
+    u.NetThrown = u.Returning = false;
     u.Looted = u.Skinned = false;
     Note(0, "respawn", u.Name);
     return;
   }
   if (u.TargetId == 0) {
-    if (u.Hostile) {
+    // After giving up, a creature walks back home before it notices anyone again.
+    if (u.Returning && std::hypot(u.X - u.HomeX, u.Y - u.HomeY) < 1.0) u.Returning = false;
+    if (u.Hostile && !u.Returning) {
       for (const TCharacter& c : FCharacters) {
         const TUnit& cu = CharUnit(c);
-        if (cu.Dead || c.Ghost || DistanceBetween(u, cu) > kAggroRange) continue;
+        if (cu.Dead || c.Ghost || DistanceBetween(u, cu) > kAggroRange || !InSight(u, cu)) continue;
         u.TargetId = cu.Id;
         u.NextSwing = FNow + 1500;
         Note(CharacterIndexOfUnit(cu.Id), "aggro", u.Name);
@@ -315,8 +365,14 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
   const int32_t tch = t ? CharacterIndexOfUnit(t->Id) : 0;
   const TCharacter* tc = tch ? Character(tch) : nullptr;
   const bool gone = !t || t->Dead || (tc && tc->Ghost && t->Kind == TUnitKind::Character);
-  if (gone || std::hypot(u.X - u.HomeX, u.Y - u.HomeY) > kEvadeRange) {
+  // A creature that cannot get at its target (a rock in the way) gives up as one led too far does.
+  const bool blocked = u.ChaseStillSince != 0 && FNow >= u.ChaseStillSince + kBlockedEvadeMs &&
+                       DistanceBetween(u, *t) > kMeleeRange * 0.8 + 1.0;
+  if (gone || blocked || std::hypot(u.X - u.HomeX, u.Y - u.HomeY) > kEvadeRange) {
     u.TargetId = 0;
+    u.ChaseStillSince = 0;
+    u.Returning = true;
+    u.NetThrown = false;
     u.Health = u.HealthMax;
     std::erase_if(u.Auras, [](const TAura& a) { return a.Debuff; });
     Note(0, "evade", u.Name);
@@ -326,10 +382,27 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     MoveTowards(u, u.X + (u.X - t->X), u.Y + (u.Y - t->Y), kCreatureSpeed * 0.5, dt, 0);
     return;
   }
-  if (DistanceBetween(u, *t) > kMeleeRange * 0.8) {
+  // Closing in stops at 80 % of the melee range; the unit within a unit of it is there (a step
+  // that lands on the distance exactly may leave it a hair beyond).
+  if (DistanceBetween(u, *t) > kMeleeRange * 0.8 + 1.0) {
+    if (u.NetMs > 0 && !u.NetThrown && DistanceBetween(u, *t) <= kNetRange && InSight(u, *t)) {
+      u.NetThrown = true;
+      TUnit& victim = *Unit(u.TargetId);
+      victim.RootedUntil = FNow + static_cast<uint64_t>(u.NetMs);
+      SetAura(victim, "Filet", true, static_cast<uint64_t>(u.NetMs), 0, u.Id);
+      Note(tch, "net", u.Name);
+    }
+    // Progress is getting closer than ever in this chase: jostling to and fro against two rocks is
+    // none.
     MoveTowards(u, t->X, t->Y, kCreatureSpeed, dt, kMeleeRange * 0.8);
+    const double now = DistanceBetween(u, *t);
+    if (u.ChaseStillSince == 0 || now < u.ChaseClosest - 0.5) {
+      u.ChaseClosest = now;
+      u.ChaseStillSince = FNow;
+    }
     return;
   }
+  u.ChaseStillSince = 0;
   if (FNow >= u.NextSwing) {
     u.NextSwing = FNow + 2000;
     DealDamage(u, *Unit(u.TargetId), RollDamage(u.Damage), "Attaque");
@@ -350,7 +423,7 @@ void TPracticeWorld::StepPet(TUnit& pet, uint64_t dt) {
     MoveTowards(pet, owner->X, owner->Y, kRunSpeed, dt, 300);
     return;
   }
-  if (DistanceBetween(pet, *t) > kMeleeRange * 0.8) {
+  if (DistanceBetween(pet, *t) > kMeleeRange * 0.8 + 1.0) {
     MoveTowards(pet, t->X, t->Y, kRunSpeed, dt, kMeleeRange * 0.8);
     return;
   }
@@ -379,6 +452,13 @@ void TPracticeWorld::Jump(int32_t ch) {
   Note(ch, "jump", "");
 }
 
+void TPracticeWorld::PressClickerKey(int32_t ch) {
+  TCharacter* c = Character(ch);
+  if (!c) return;
+  ++c->ClickerPresses;
+  Note(ch, "clicker", std::to_string(c->ClickerPresses));
+}
+
 void TPracticeWorld::ToggleMap(int32_t ch) {
   TCharacter* c = Character(ch);
   if (!c) return;
@@ -405,7 +485,7 @@ void TPracticeWorld::TabTarget(int32_t ch) {
   for (const TUnit& u : FUnits) {
     if (u.Kind != TUnitKind::Creature || u.Dead || !u.Hostile) continue;
     const double d = DistanceBetween(me, u);
-    if (d <= kTabRange && std::fabs(BearingOffset(me, u.X, u.Y)) <= 90.0) found.emplace_back(d, u.Id);
+    if (d <= kTabRange && std::fabs(BearingOffset(me, u.X, u.Y)) <= 90.0 && InSight(me, u)) found.emplace_back(d, u.Id);
   }
   std::sort(found.begin(), found.end());
   if (found.empty()) {
@@ -477,6 +557,7 @@ void TPracticeWorld::CharacterDies(TUnit& u) {
   c.Forward = c.Backward = c.Left = c.Right = false;
   c.Bobber.Active = false;
   c.CorpseX = u.X, c.CorpseY = u.Y;
+  u.RootedUntil = 0;
   std::erase_if(u.Auras, [](const TAura& a) { return a.Name == "Nourriture" || a.Name == "Boisson"; });
   Note(ch, "death", u.Name);
 }

@@ -16,18 +16,24 @@
 namespace practice {
 
 // Map units are the add-on's map coordinates (a zone spans about 0 to 1 000 000).
-constexpr double kRunSpeed = 700.0;        // units per second, forward (Z)
-constexpr double kBackSpeed = 450.0;       // units per second, backward (S)
-constexpr double kTurnMsPerTurn = 1500.0;  // Q or D held for a full turn
-constexpr double kCreatureSpeed = 600.0;   // a creature chasing its attacker
+constexpr double kRunSpeed = 700.0;   // units per second, forward (Z)
+constexpr double kBackSpeed = 450.0;  // units per second, backward (S)
+// Q or D held for a full turn. A little slower than the 1500 ms the program assumes, as a real client
+// never turns exactly as computed: headings come out short and are corrected from the next steps.
+constexpr double kTurnMsPerTurn = 1560.0;
+constexpr double kCreatureSpeed = 600.0;  // a creature chasing its attacker
 constexpr double kMeleeRange = 500.0;
 constexpr double kTabRange = 3000.0;  // Tab finds hostiles in front within this distance
 constexpr double kLootRange = 4000.0;
 constexpr double kAggroRange = 600.0;
 constexpr double kResurrectRange = 3000.0;
+constexpr double kNetRange = 2000.0;                   // a creature's net reaches this far
+constexpr uint64_t kBlockedEvadeMs = 5000;             // a creature that cannot get any closer gives up
 constexpr double kEvadeRange = 8000.0;                 // a creature this far from home gives up
 constexpr uint64_t kCoatingMs = 30 * 60 * 1000;        // a weapon coating wears off
 constexpr uint64_t kHappinessStepMs = 10 * 60 * 1000;  // a pet grows one step less happy
+constexpr uint64_t kWellFedEatMs = 10000;              // eating buff food this long gives its buff
+constexpr uint64_t kWellFedMs = 15 * 60 * 1000;        // and the buff lasts this long
 constexpr uint64_t kStepMs = 50;
 constexpr uint64_t kFlagMs = 1000;  // how long an error flag (range, facing) stays reported
 constexpr uint64_t kSicknessMs = 60000;
@@ -89,7 +95,8 @@ struct TItemKind {
   std::string Kind;  // nourriture, boisson, bandage, soins, mana, arme, poison, pierre, huile, parchemin, conteneur,
                      // canne, divers
   int32_t Value = 0;
-  std::string Buff;  // parchemin: the buff it gives
+  std::string Buff;  // parchemin: the buff it gives; nourriture: the buff after eating it for a while;
+                     // conteneur: what it holds (Value of them)
   int32_t Id = 0;
   std::string Link() const;
 };
@@ -119,6 +126,13 @@ struct TUnit {
   uint64_t NextSwing = 0;
   int32_t Damage = 5;  // per melee swing
   uint64_t FearedUntil = 0;
+  int32_t NetMs = 0;         // creatures: how long the net they throw at a target out of reach holds it
+  bool NetThrown = false;    // once a fight
+  uint64_t RootedUntil = 0;  // caught in a net: no walking, turning still works
+  // Creatures: since when the chase has brought them no closer than ChaseClosest (0: not chasing).
+  uint64_t ChaseStillSince = 0;
+  double ChaseClosest = 0;
+  bool Returning = false;  // creatures: walking home after giving up a chase
   // Corpse
   std::vector<std::pair<std::string, int32_t>> Loot;
   int32_t Money = 0;
@@ -170,14 +184,17 @@ struct TCharacter {
   uint64_t NextMelee = 0, NextRanged = 0;
   int32_t LastTargetId = 0, LastEnemyId = 0;
   uint64_t LastCombatAt = 0;
-  uint64_t HorsPorteeUntil = 0, DosUntil = 0, TropPresUntil = 0;
+  uint64_t HorsPorteeUntil = 0, DosUntil = 0, TropPresUntil = 0, HorsVueUntil = 0;
   bool Sitting = false;
   bool EnchantMainHand = false, EnchantOffHand = false;
   uint64_t EnchantMainHandUntil = 0, EnchantOffHandUntil = 0;  // coatings wear off
   uint64_t NextHappinessDrop = 0;                              // a pet grows hungry
-  std::pair<int32_t, int32_t> PendingApply{-1, -1};            // a weapon coating waiting for its weapon
-  bool FeedPending = false;                                    // the feeding spell waits for a click on food
-  bool FoodOnCursor = false;  // food picked up from the bags, waiting to be dropped on the pet
+  uint64_t WellFedAt = 0;                            // eating buff food: when its buff comes (0: not eating any)
+  std::string WellFedBuff;                           // and which buff
+  int32_t ClickerPresses = 0;                        // the H key, pressed in the game
+  std::pair<int32_t, int32_t> PendingApply{-1, -1};  // a weapon coating waiting for its weapon
+  bool FeedPending = false;                          // the feeding spell waits for a click on food
+  bool FoodOnCursor = false;                         // food picked up from the bags, waiting to be dropped on the pet
   int32_t FollowId = 0;
   // Death
   bool Ghost = false;
@@ -187,6 +204,11 @@ struct TCharacter {
   int32_t LootLatchId = 0;
   TBobber Bobber;
   uint64_t NextRegen = 0;
+};
+
+// A rock: nobody walks through it, nothing is seen or shot through it.
+struct TObstacle {
+  double X = 0, Y = 0, Radius = 0;
 };
 
 struct TFishingSpot {
@@ -203,6 +225,7 @@ class TPracticeWorld {
   std::string Zone = "Durotar", SubZone;
   double GraveyardX = 0, GraveyardY = 0;
   std::vector<TFishingSpot> FishingSpots;
+  std::vector<TObstacle> Obstacles;
   int32_t XpPerLevelStep = 400;
 
   // --- Reading ---
@@ -226,6 +249,9 @@ class TPracticeWorld {
   std::vector<int32_t> PartyOf(const TCharacter& c) const;
   bool IsLootable(const TUnit& u, const TCharacter& c) const;
   double DistanceBetween(const TUnit& a, const TUnit& b) const;
+  // False when a rock stands between the two points.
+  bool InSight(double ax, double ay, double bx, double by) const;
+  bool InSight(const TUnit& a, const TUnit& b) const { return InSight(a.X, a.Y, b.X, b.Y); }
   // Signed heading difference from a unit's heading to the direction of (x, y), -180..180.
   static double BearingOffset(const TUnit& from, double x, double y);
   int32_t CountItem(const TCharacter& c, const std::string& name) const;
@@ -237,6 +263,8 @@ class TPracticeWorld {
   // --- Actions of a character (index 1-based), as the game client carries them out ---
   void SetKey(int32_t ch, char key, bool down);  // 'Z', 'S', 'Q', 'D'
   void Jump(int32_t ch);
+  // The H key: the clicker task's key. It does nothing in the world but is counted and shown.
+  void PressClickerKey(int32_t ch);
   void TabTarget(int32_t ch);
   void ToggleMap(int32_t ch);
   bool CastSpell(int32_t ch, int32_t offset, int32_t bookType);
@@ -293,6 +321,9 @@ class TPracticeWorld {
   void AddItem(TCharacter& c, const std::string& name, int32_t count);
   void ConsumeItem(TCharacter& c, std::pair<int32_t, int32_t> at);
   void MoveTowards(TUnit& u, double x, double y, double speed, uint64_t dt, double stopAt);
+  // Moves a unit to (x, y) unless that is inside a rock: then it is pushed back to the rock's edge,
+  // so that a unit walking at an angle slides along it and one walking straight at it stays put.
+  void PlaceUnit(TUnit& u, double x, double y);
   int32_t CharacterIndexOfUnit(int32_t unitId) const;
   TUnit* FindUnitByName(const std::string& name, const TUnit& near);
   int32_t RollDamage(int32_t base);

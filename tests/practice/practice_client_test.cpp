@@ -95,7 +95,7 @@ TEST_F(PracticeClientTest, MovementKeysHeldInVirtualTime) {
   Sim().RunFor(1000);
   EXPECT_NEAR(Me().X, 500700, 1e-6);
   Key(plat::WM_KEYDOWN_, 'Q');
-  plat::Clock().Sleep(750);  // held while the sender sleeps: the key messages carry the times
+  plat::Clock().Sleep(780);  // half a turn, held while the sender sleeps: the key messages carry the times
   Key(plat::WM_KEYUP_, 'Q');
   Sim().RunFor(100);
   EXPECT_NEAR(Me().Heading, 180, 1e-6);

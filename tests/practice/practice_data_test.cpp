@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -139,6 +140,10 @@ TEST_F(PracticeDataTest, AccountsScrollsAndTheSavedVariablesTree) {
     // The shipped tree is what the practice client writes for this scenario, so that the table the
     // program loads for an account holds the same indexes as the add-on's records.
     TAddon addon(W, i, 200);
+    // After a change to the scenario, TARNIX_WRITE_PRACTICE_TREE=1 writes the shipped tree anew.
+    if (std::getenv("TARNIX_WRITE_PRACTICE_TREE")) {
+      ASSERT_TRUE(WriteSavedVariables(kData + "/WTF/Account", account, addon.Strings(), W, k));
+    }
     ASSERT_TRUE(WriteSavedVariables(WorkDir(), account, addon.Strings(), W, k));
     for (const char* file : {"/SavedVariables/orvane.lua", "/SavedVariables/orvaneutils.lua"})
       EXPECT_EQ(Slurp(kData + "/WTF/Account/" + account + file), Slurp(WorkDir() + "/" + account + file))

@@ -58,18 +58,107 @@ TEST_F(PracticeWorldTest, ForwardAndBackwardAtFixedSpeedAlongTheHeading) {
   }
 }
 
-TEST_F(PracticeWorldTest, TurnKeysMakeAFullTurnIn1500Ms) {
+TEST_F(PracticeWorldTest, TurnKeysMakeAFullTurnAtTheClientsOwnRate) {
+  // The client turns a little slower than the program's 1500 ms a turn.
+  ASSERT_EQ(kTurnMsPerTurn, 1560.0);
   Me().Heading = 0;
-  Hold('Q', 375);
+  Hold('Q', 390);
   EXPECT_NEAR(Me().Heading, 90, 1e-6);
-  Hold('D', 750);
+  Hold('D', 780);
   EXPECT_NEAR(Me().Heading, 270, 1e-6);
-  Hold('Q', 1500);
+  Hold('Q', 1560);
   EXPECT_NEAR(Me().Heading, 270, 1e-6);
+  // The program's quarter turn (375 ms) falls short by about 3.5 degrees.
+  Hold('Q', 375);
+  EXPECT_NEAR(Me().Heading, 270 + 86.538, 1e-3);
   // A key held across step boundaries at an odd time turns exactly as long as it is held.
+  Me().Heading = 270;
   W.AdvanceTo(W.Now() + 13);
-  Hold('Q', 20);
-  EXPECT_NEAR(Me().Heading, 274.8, 1e-6);
+  Hold('Q', 26);
+  EXPECT_NEAR(Me().Heading, 276, 1e-6);
+}
+
+TEST_F(PracticeWorldTest, RocksStopWalkersLetThemSlideAndHideWhatIsBehind) {
+  // A rock of radius 400 centred 1000 in front of her (she faces +X at 500000, 500000); the boar
+  // stands 2000 in front, behind the rock.
+  W.Obstacles.push_back(TObstacle{501000, 500000, 400});
+  EXPECT_FALSE(W.InSight(Me(), Named("Sanglier de Durotar")));
+  EXPECT_TRUE(W.InSight(Me(), Named("Scorpide ravageur")));
+  W.TabTarget(1);
+  EXPECT_EQ(Me().TargetId, 0);  // the boar cannot be seen
+  EXPECT_TRUE(Logged("tab", "nothing in front"));
+  // Targeted by name all the same: every offensive cast fails for want of sight, and says so.
+  W.TargetByName(1, "Sanglier de Durotar");
+  ASSERT_EQ(Me().TargetId, Named("Sanglier de Durotar").Id);
+  EXPECT_FALSE(W.CastSpell(1, 3, kBookSpell));
+  EXPECT_GT(C().HorsVueUntil, W.Now());
+  EXPECT_TRUE(Logged("cast failed", "Trait de l'ombre hors du champ de vision"));
+  // Walking straight at it: she stops at its edge and stays there.
+  Hold('Z', 3000);
+  EXPECT_NEAR(Me().X, 500600, 1.0);
+  EXPECT_NEAR(Me().Y, 500000, 1e-6);
+  const double stuckX = Me().X;
+  Hold('Z', 1000);
+  EXPECT_EQ(Me().X, stuckX);
+  // At an angle she slides round it and comes out on the far side, never inside it.
+  Me().Y = 500100;
+  Me().Heading = 0;
+  W.SetKey(1, 'Z', true);
+  for (int step = 0; step < 60; ++step) {
+    W.AdvanceTo(W.Now() + 50);
+    ASSERT_GE(std::hypot(Me().X - 501000, Me().Y - 500000), 400 - 1e-6) << step;
+  }
+  W.SetKey(1, 'Z', false);
+  EXPECT_GT(Me().X, 501000);
+  // A creature chasing her walks round a rock too.
+  W.Obstacles.assign(1, TObstacle{499000, 500000, 300});
+  TUnit& scorpid = Named("Scorpide ravageur");
+  Me().X = 500000, Me().Y = 500000;
+  scorpid.X = 498000, scorpid.Y = 500050, scorpid.TargetId = Me().Id;
+  scorpid.NextSwing = W.Now();
+  for (int step = 0; step < 100; ++step) {
+    W.AdvanceTo(W.Now() + 50);
+    ASSERT_GE(std::hypot(scorpid.X - 499000, scorpid.Y - 500000), 300 - 1e-6) << step;
+  }
+  EXPECT_LT(W.DistanceBetween(scorpid, Me()), kMeleeRange + 1);
+}
+
+TEST_F(PracticeWorldTest, BuffFoodEatenLongEnoughGivesItsBuff) {
+  W.AddItemKind(TItemKind{"Viande de kodo rôtie", "nourriture", 0, "Bien nourri", 0});
+  C().Bags[{0, 9}] = TSlot{"Viande de kodo rôtie", 3, false};
+  // At full health she still eats the whole time, and the buff comes after 10 s.
+  W.UseContainerItem(1, 0, 9);
+  ASSERT_TRUE(C().Sitting);
+  W.AdvanceTo(W.Now() + kWellFedEatMs - 100);
+  EXPECT_FALSE(Me().HasAura("Bien nourri"));
+  W.AdvanceTo(W.Now() + 200);
+  EXPECT_TRUE(Me().HasAura("Bien nourri"));
+  EXPECT_TRUE(Logged("buff", "Bien nourri"));
+  W.AdvanceTo(W.Now() + kWellFedMs);
+  EXPECT_FALSE(Me().HasAura("Bien nourri"));
+  // Standing up before the time: no buff.
+  W.UseContainerItem(1, 0, 9);
+  W.AdvanceTo(W.Now() + 5000);
+  W.Stand(1);
+  W.AdvanceTo(W.Now() + kWellFedEatMs);
+  EXPECT_FALSE(Me().HasAura("Bien nourri"));
+  // Plain bread gives none.
+  Me().Health = 100;
+  W.UseContainerItem(1, 0, 1);
+  W.AdvanceTo(W.Now() + kWellFedEatMs + 1000);
+  EXPECT_FALSE(Me().HasAura("Bien nourri"));
+}
+
+TEST_F(PracticeWorldTest, AContainerOpensIntoWhatItHolds) {
+  W.AddItemKind(TItemKind{"Palourde à large bouche", "conteneur", 2, "Chair de palourde", 0});
+  C().Bags[{0, 9}] = TSlot{"Palourde à large bouche", 2, false};
+  W.UseContainerItem(1, 0, 9);
+  EXPECT_EQ(W.CountItem(C(), "Palourde à large bouche"), 1);
+  EXPECT_EQ(W.CountItem(C(), "Chair de palourde"), 2);
+  EXPECT_TRUE(Logged("item", "Chair de palourde +2"));
+  W.UseContainerItem(1, 0, 9);
+  EXPECT_EQ(W.CountItem(C(), "Palourde à large bouche"), 0);
+  EXPECT_EQ(W.CountItem(C(), "Chair de palourde"), 4);
 }
 
 TEST_F(PracticeWorldTest, TabTargetsTheNearestHostileInFront) {
@@ -315,4 +404,63 @@ TEST_F(PracticeWorldTest, CoatingsWearOffAndPetsGrowHungry) {
   W.AdvanceTo(W.Now() + kCoatingMs);
   EXPECT_FALSE(C().EnchantMainHand);
   EXPECT_EQ(pet.Happiness, 1);  // never below 1
+}
+
+TEST_F(PracticeWorldTest, ANetHoldsTheTargetOutOfReachOnceAFight) {
+  TUnit& scorpid = Named("Scorpide ravageur");
+  scorpid.NetMs = 4000;
+  // She walks away from it: the net catches her 1500 away and holds her in place, turning allowed.
+  Me().Heading = 0;
+  scorpid.X = Me().X - 1500, scorpid.Y = Me().Y;
+  scorpid.TargetId = Me().Id;
+  W.SetKey(1, 'Z', true);
+  W.AdvanceTo(W.Now() + 100);
+  EXPECT_TRUE(Logged("net", "Scorpide ravageur"));
+  EXPECT_TRUE(Me().HasAura("Filet"));
+  const double x = Me().X;
+  W.AdvanceTo(W.Now() + 3000);
+  EXPECT_NEAR(Me().X, x, 35.0 + 1e-6);  // at most the step before the net
+  W.SetKey(1, 'Q', true);
+  W.AdvanceTo(W.Now() + 390);
+  W.SetKey(1, 'Q', false);
+  EXPECT_NEAR(Me().Heading, 90, 1e-6);
+  // Once the net is gone she walks again, and the same fight brings no second net.
+  W.AdvanceTo(W.Now() + 1000);
+  const double y = Me().Y;
+  W.AdvanceTo(W.Now() + 1000);
+  EXPECT_LT(Me().Y, y - 600);
+  W.SetKey(1, 'Z', false);
+  int nets = 0;
+  for (const TPracticeEvent& e : W.Log().Events()) nets += e.Kind == "net";
+  EXPECT_EQ(nets, 1);
+}
+
+TEST_F(PracticeWorldTest, ACreatureThatCannotGetAtItsTargetGivesUp) {
+  // The scorpid chases her straight into the notch between two rocks that overlap, and stays stuck
+  // there: neither straight on nor along either rock gets it anywhere.
+  TUnit& scorpid = Named("Scorpide ravageur");
+  W.Obstacles.push_back(TObstacle{499000, 499800, 300});
+  W.Obstacles.push_back(TObstacle{499000, 500200, 300});
+  scorpid.X = 498000, scorpid.Y = 500000, scorpid.HomeX = 498000, scorpid.HomeY = 500000;
+  scorpid.Health = 50;
+  scorpid.TargetId = Me().Id;
+  W.AdvanceTo(W.Now() + 2000);
+  EXPECT_EQ(scorpid.TargetId, Me().Id);
+  W.AdvanceTo(W.Now() + kBlockedEvadeMs);
+  EXPECT_EQ(scorpid.TargetId, 0);
+  EXPECT_EQ(scorpid.Health, scorpid.HealthMax);
+  EXPECT_TRUE(Logged("evade", "Scorpide ravageur"));
+  EXPECT_FALSE(W.InCombat(C()));
+  // On its way home it ignores her even when she walks right up to it; at home it is itself again.
+  Me().X = scorpid.X - 200, Me().Y = scorpid.Y + 200;
+  ASSERT_TRUE(W.InSight(Me(), scorpid));
+  W.AdvanceTo(W.Now() + 100);
+  EXPECT_EQ(scorpid.TargetId, 0);
+  Me().X = 510000;
+  W.AdvanceTo(W.Now() + 5000);
+  ASSERT_NEAR(scorpid.X, 498000, 1.0);
+  EXPECT_EQ(scorpid.TargetId, 0);
+  Me().X = scorpid.X - 300, Me().Y = scorpid.Y;
+  W.AdvanceTo(W.Now() + 100);
+  EXPECT_EQ(scorpid.TargetId, Me().Id);
 }
