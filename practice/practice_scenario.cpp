@@ -16,6 +16,12 @@ int32_t Int(const std::vector<std::string>& f, size_t i, int32_t def = 0) {
 
 std::string Text(const std::vector<std::string>& f, size_t i) { return i < f.size() ? Trim(f[i]) : std::string(); }
 
+// A level within the checker's range, so that the health and damage derived from it stay in range
+// even for a file that was not checked first.
+int32_t LevelOf(const TPracticeIni& ini, const std::string& sec) {
+  return static_cast<int32_t>(std::clamp<int64_t>(ini.GetInt(sec, "niveau", 1), 1, 80));
+}
+
 // offset;livre;nom;rang;cout;incantation;recharge;effet;valeur;portee;duree;aura;canalise;portee_min
 bool ParseSpell(const std::string& value, TPracticeSpell& s) {
   const auto f = SplitFields(value, ';');
@@ -68,7 +74,7 @@ void LoadCreatures(const TPracticeIni& ini, TPracticeWorld& world) {
     for (const auto& [x, y] : Positions(ini, sec)) {
       TUnit& u = world.AddUnit(TUnitKind::Creature);
       u.Name = ini.Get(sec, "nom", "Creature");
-      u.Level = static_cast<int32_t>(ini.GetInt(sec, "niveau", 1));
+      u.Level = LevelOf(ini, sec);
       u.HealthMax = u.Health = static_cast<int32_t>(ini.GetInt(sec, "vie", 40 + 20 * u.Level));
       u.Power = u.PowerMax = static_cast<int32_t>(ini.GetInt(sec, "puissance", 0));
       u.X = u.HomeX = x;
@@ -120,7 +126,7 @@ void LoadPet(const TPracticeIni& ini, TPracticeWorld& world, int n, TCharacter& 
   const int32_t ownerId = owner.Id;
   TUnit& pet = world.AddUnit(TUnitKind::Pet);  // may move the units: owner is not used after this
   pet.Name = ini.Get(sec, "nom", "Familier");
-  pet.Level = static_cast<int32_t>(ini.GetInt(sec, "niveau", 1));
+  pet.Level = LevelOf(ini, sec);
   pet.HealthMax = pet.Health = static_cast<int32_t>(ini.GetInt(sec, "vie", 100));
   pet.PowerKind = static_cast<int32_t>(ini.GetInt(sec, "typepuissance", 2));
   pet.PowerMax = pet.Power = static_cast<int32_t>(ini.GetInt(sec, "puissance", 100));
@@ -136,7 +142,7 @@ bool LoadCharacter(const TPracticeIni& ini, TPracticeWorld& world, int n) {
   const std::string sec = "Personnage-" + std::to_string(n);
   TUnit& u = world.AddUnit(TUnitKind::Character);
   u.Name = ini.Get(sec, "nom", "Pratique" + std::to_string(n));
-  u.Level = static_cast<int32_t>(ini.GetInt(sec, "niveau", 1));
+  u.Level = LevelOf(ini, sec);
   u.HealthMax = static_cast<int32_t>(ini.GetInt(sec, "viemax", 100));
   u.Health = static_cast<int32_t>(ini.GetInt(sec, "vie", u.HealthMax));
   u.PowerKind = static_cast<int32_t>(ini.GetInt(sec, "typepuissance", 0));

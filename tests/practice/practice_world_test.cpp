@@ -464,3 +464,15 @@ TEST_F(PracticeWorldTest, ACreatureThatCannotGetAtItsTargetGivesUp) {
   W.AdvanceTo(W.Now() + 100);
   EXPECT_EQ(scorpid.TargetId, Me().Id);
 }
+
+TEST(PracticeScenario, AnOutlandishLevelIsHeldToTheLevelRange) {
+  // Found by fuzzing: the health derived from a huge level overflowed.
+  TPracticeWorld w;
+  ASSERT_TRUE(practice_test::LoadText("[Monde]\n[Creature-1]\nnom=X\nniveau=1024819115206085942\nx=1\ny=1\n"
+                                      "[Personnage-1]\nnom=Y\nclasse=Mage\nniveau=-7\n",
+                                      w));
+  const TUnit& creature = w.Units().front();
+  EXPECT_EQ(creature.Level, 80);
+  EXPECT_EQ(creature.HealthMax, 40 + 20 * 80);
+  EXPECT_EQ(w.CharUnit(*w.Character(1)).Level, 1);
+}
