@@ -13,37 +13,23 @@
 
 #include "practice/practice_scenario.h"
 #include "practice/practice_world.h"
+#include "sim_report.h"
 #include "tools/simrun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using sim_report::Figure;
+using sim_report::ReadAll;
 
 const std::string kData = std::string(TARNIX_SOURCE_DIR) + "/Data";
 const std::string kScenario = kData + "/Practice/Durotar.ini";
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// A number of the JSON report, the character's own.
-double Figure(const std::string& json, const std::string& key, int index) {
-  const size_t at = json.find("{\"Index\":" + std::to_string(index) + ",");
-  if (at == std::string::npos) return -1;
-  const std::string scope = json.substr(at, json.find('}', at) - at);
-  std::smatch m;
-  if (!std::regex_search(scope, m, std::regex("\"" + key + "\":(-?[0-9.]+)"))) return -1;
-  return std::stod(m[1]);
 }
 
 class FarmWorldTest : public ::testing::Test {

@@ -10,11 +10,14 @@
 #include "platform/sim/sim_faults.h"
 #include "platform/sim/sim_platform.h"
 #include "practice/practice_world.h"
+#include "sim_report.h"
 #include "tools/simrun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using sim_report::Figure;
+using sim_report::ReadAll;
 
 const std::string kData = std::string(TARNIX_SOURCE_DIR) + "/Data";
 
@@ -27,26 +30,6 @@ TResult Sim(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int code = simrun::SimMain(args, out, err);
   return {code, out.str(), err.str()};
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A number of the JSON report: the character's own when index > 0.
-double Figure(const std::string& json, const std::string& key, int index = 0) {
-  std::string scope = json;
-  if (index > 0) {
-    const size_t at = json.find("{\"Index\":" + std::to_string(index) + ",");
-    if (at == std::string::npos) return -1;
-    scope = json.substr(at, json.find('}', at) - at);
-  }
-  std::smatch m;
-  if (!std::regex_search(scope, m, std::regex("\"" + key + "\":(-?[0-9.]+)"))) return -1;
-  return std::stod(m[1]);
 }
 
 class TarnixSimTest : public ::testing::Test {
@@ -293,8 +276,9 @@ class TInputWitnessTest : public ::testing::Test {
   TInputWitnessTest()
       : FFaulty(FSim, FSim, 5),
         FWitness(
-            FFaulty,
-            [this](plat::WindowHandle w) { return w == A ? 1 : w == B ? 2 : 0; },
+            FFaulty, [this](plat::WindowHandle w) { return w == A   ? 1
+                                                           : w == B ? 2
+                                                                    : 0; },
             [this](int32_t c) { return FOpen.count(c) > 0; }) {
     FSim.SetScreenSize(1600, 800);
     A = FSim.CreateWindow("World of Warcraft", plat::RectFromBounds(10, 30, 600, 400));
@@ -389,7 +373,9 @@ TEST_F(TInputWitnessTest, EachBrokenSequenceIsNamed) {
     B = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(700, 30, 600, 400));
     Other = sim.CreateWindow("Bloc-notes", plat::RectFromBounds(1000, 300, 300, 200));
     simrun::TInputWitness witness(
-        faulty, [&](plat::WindowHandle w) { return w == A ? 1 : w == B ? 2 : 0; }, [](int32_t) { return false; });
+        faulty, [&](plat::WindowHandle w) { return w == A   ? 1
+                                                   : w == B ? 2
+                                                            : 0; }, [](int32_t) { return false; });
     auto timer = faulty.Clock().CreateTimer();
     timer->SetInterval(100);
     timer->SetOnTimer([&, seq = sequence] { seq(faulty); });
@@ -503,11 +489,11 @@ TEST(TFaultyPlatformTest, ALostKeystrokeLosesItsKeyUpTooAndTheSeedDecidesWhich) 
 // Whole runs of the program with one kind of fault (then all of them) striking often: the run
 // ends with every invariant kept, and the fault really struck.
 TEST_F(TarnixSimTest, FaultsInjectedIntoWholeRunsBreakNoInvariant) {
-  for (const std::string kinds : {"foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise",
-                                  "close", "datagram", "all"}) {
+  for (const std::string kinds :
+       {"foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise", "close", "datagram", "all"}) {
     const fs::path trace = FDir / ("trace-" + kinds + ".txt");
-    const TResult r = Sim({"--data", kData, "--minutes", "4", "--seed", "3", "--faults", kinds, "--fault-rate",
-                           "0.05", "--json", "--trace", trace.string()});
+    const TResult r = Sim({"--data", kData, "--minutes", "4", "--seed", "3", "--faults", kinds, "--fault-rate", "0.05",
+                           "--json", "--trace", trace.string()});
     EXPECT_EQ(r.Code, 0) << kinds << ": " << r.Err;
     EXPECT_NE(r.Out.find("\"Broken\":\"\""), std::string::npos) << kinds << ": " << r.Out;
     if (kinds != "all") {
