@@ -73,6 +73,11 @@ std::string VictimOf(const std::string& text, const std::string& attacker, const
 // (the hunter also skins), rests, gains experience, and never hits a player, the elite of the zone
 // or a creature more than five levels above it. The figures are printed for the record.
 TEST_F(FarmWorldTest, EachClassFarmsTwoHoursAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Eight virtual hours take minutes under the sanitizers; the native stage runs them, and the
+  // ten-minute runs of each class cover the same code here.
+  GTEST_SKIP() << "two-hour runs: native build only";
+#endif
   practice::TPracticeWorld world;
   ASSERT_TRUE(practice::LoadScenarioFile(kScenario, world));
   for (int ch = 1; ch <= world.CharacterCount(); ++ch) {
