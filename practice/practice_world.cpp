@@ -12,6 +12,9 @@ namespace practice {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMapMax = 16777215.0;  // three bytes on the wire
+// Closing in stops at 80 % of the melee range; within a unit of it a unit is there (a step that
+// lands on the distance exactly may leave it a hair beyond).
+constexpr double kCloseEnough = kMeleeRange * 0.8 + 1.0;
 
 double Normalize180(double a) {
   while (a > 180) a -= 360;
@@ -257,9 +260,9 @@ void TPracticeWorld::MoveTowards(TUnit& u, double x, double y, double speed, uin
     for (const TObstacle& o : Obstacles) {
       const double ox = fromX - o.X, oy = fromY - o.Y, r = std::hypot(ox, oy);
       if (r <= 0 || r > o.Radius + step) continue;
+      // On a tie (heading for the very centre) always the same side, so that it does not dither.
       double tx = -oy / r, ty = ox / r;
       if (tx * (x - fromX) + ty * (y - fromY) < 0) tx = -tx, ty = -ty;
-      // Tie (heading for the very centre): always the same side, so that it does not dither.
       u.X = fromX, u.Y = fromY;
       PlaceUnit(u, fromX + tx * step, fromY + ty * step);
       break;
@@ -367,7 +370,7 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
   const bool gone = !t || t->Dead || (tc && tc->Ghost && t->Kind == TUnitKind::Character);
   // A creature that cannot get at its target (a rock in the way) gives up as one led too far does.
   const bool blocked = u.ChaseStillSince != 0 && FNow >= u.ChaseStillSince + kBlockedEvadeMs &&
-                       DistanceBetween(u, *t) > kMeleeRange * 0.8 + 1.0;
+                       DistanceBetween(u, *t) > kCloseEnough;
   if (gone || blocked || std::hypot(u.X - u.HomeX, u.Y - u.HomeY) > kEvadeRange) {
     u.TargetId = 0;
     u.ChaseStillSince = 0;
@@ -382,9 +385,7 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     MoveTowards(u, u.X + (u.X - t->X), u.Y + (u.Y - t->Y), kCreatureSpeed * 0.5, dt, 0);
     return;
   }
-  // Closing in stops at 80 % of the melee range; the unit within a unit of it is there (a step
-  // that lands on the distance exactly may leave it a hair beyond).
-  if (DistanceBetween(u, *t) > kMeleeRange * 0.8 + 1.0) {
+  if (DistanceBetween(u, *t) > kCloseEnough) {
     if (u.NetMs > 0 && !u.NetThrown && DistanceBetween(u, *t) <= kNetRange && InSight(u, *t)) {
       u.NetThrown = true;
       TUnit& victim = *Unit(u.TargetId);
@@ -423,7 +424,7 @@ void TPracticeWorld::StepPet(TUnit& pet, uint64_t dt) {
     MoveTowards(pet, owner->X, owner->Y, kRunSpeed, dt, 300);
     return;
   }
-  if (DistanceBetween(pet, *t) > kMeleeRange * 0.8 + 1.0) {
+  if (DistanceBetween(pet, *t) > kCloseEnough) {
     MoveTowards(pet, t->X, t->Y, kRunSpeed, dt, kMeleeRange * 0.8);
     return;
   }
