@@ -369,8 +369,8 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
   const TCharacter* tc = tch ? Character(tch) : nullptr;
   const bool gone = !t || t->Dead || (tc && tc->Ghost && t->Kind == TUnitKind::Character);
   // A creature that cannot get at its target (a rock in the way) gives up as one led too far does.
-  const bool blocked = u.ChaseStillSince != 0 && FNow >= u.ChaseStillSince + kBlockedEvadeMs &&
-                       DistanceBetween(u, *t) > kCloseEnough;
+  const bool blocked =
+      u.ChaseStillSince != 0 && FNow >= u.ChaseStillSince + kBlockedEvadeMs && DistanceBetween(u, *t) > kCloseEnough;
   if (gone || blocked || std::hypot(u.X - u.HomeX, u.Y - u.HomeY) > kEvadeRange) {
     u.TargetId = 0;
     u.ChaseStillSince = 0;
