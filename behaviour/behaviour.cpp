@@ -14,21 +14,6 @@
 #include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
 
-namespace {
-
-// The classes the dispatch knows, in the order their texts are tested.
-constexpr std::array<const char*, 11> kClasses = {"Voleur",   "Prêtresse",   "Prêtre",    "Mage",
-                                                  "Guerrier", "Démoniste",   "Druidesse", "Druide",
-                                                  "Chasseur", "Chasseresse", "Chaman"};
-
-bool KnownClass(const std::string& classe) {
-  for (const char* c : kClasses)
-    if (classe == c) return true;
-  return false;
-}
-
-}  // namespace
-
 void TCreature::OnFarmTimer() {
   TDeclareScope scope("TCreature.OnFarmTimer");
   IA();
@@ -47,6 +32,7 @@ void TCreature::IA() {
   }
   if (GererLoot()) return;
   if (!MayAct()) return;
+  if (TachePermanente->GetTache() == tpAssisterJoueur && ModeBotChef.empty()) ChoisirChef();
   const bool petFighting =
       HasAPet() && FParentCreatureManager->Pet->InCombat() && FParentCreatureManager->Pet->HasTarget();
   if (InCombat() && !HasTarget() && !petFighting && ChercherAgresseur()) return;
@@ -115,7 +101,8 @@ bool TCreature::ConditionsDeDeciblage() {
   if (HorsPortee && !InCombat()) return drop("Deciblage : hors portee et pas en combat");
   if (InteractionDistance >= 5 && !InCombat()) return drop("Deciblage : interaction distance");
   if (CibleHorsChampVision) return drop("Deciblage : hors du champ de vision");
-  if (t.HealthRatio() < 1 && !InCombat() && !petInCombat)
+  // An assistant takes on what its leader has begun: that is what it is there for.
+  if (t.HealthRatio() < 1 && !InCombat() && !petInCombat && TachePermanente->GetTache() != tpAssisterJoueur)
     return drop("Deciblage : Cible commencée par quelqu'un d'autre");
   return false;
 }
@@ -161,6 +148,8 @@ bool TCreature::GererMort() {
 
 bool TCreature::GererDeplacement() {
   if (HasTarget()) return false;
+  // An assistant has no farm cycle of its own to walk: it keeps up with its leader.
+  if (TachePermanente->GetTache() == tpAssisterJoueur && !ModeBotChef.empty()) return GererDeplacementAssistant();
   if (TachePermanente->GetTache() == tpFarmer) FParentCreatureManager->KMManager->ChercheCible();
   DeplacementManager->GestionMouvement(IsInInstance);
   return true;
@@ -171,12 +160,19 @@ bool TCreature::GererOrdres() {
   const std::string order = ModeBotChefOrdre;
   TDeplacementManager& dm = *DeplacementManager;
   if (order == "go") {
-    const TCreatureSimple* leader = FParentCreatureManager->FindPartyMemberByName(ModeBotChef);
+    // A record that has stopped coming (the leader's window closed, it left) no longer tells where
+    // the leader is.
+    const TCreatureSimple* leader = Chef();
     if (leader && leader->Position.X != 0 && leader->Position.Y != 0) {
       dm.MoveTo(leader->Position);
-    } else {
-      // The leader's position is not known here: the game follows by name.
-      CastSpell("Suivre " + ModeBotChef);
+    } else if (!ModeBotChef.empty()) {
+      // The leader's position is not known here: the game follows by name. The game keeps
+      // following once asked, so the command is sent again only now and then, not at every tick.
+      const TTick now = CurrentTick();
+      if (FDernierSuivre == 0 || now < FDernierSuivre || now - FDernierSuivre >= kRelanceSuivreMs) {
+        FDernierSuivre = now;
+        CastSpell("Suivre " + ModeBotChef);
+      }
       dm.IsStopped = false;
       plat::Clock().Sleep(50);
     }
@@ -336,22 +332,24 @@ void TCreature::GererPetAttaque() {
 }
 
 void TCreature::RoutineManquante() {
-  // A class (or a group variant) without a routine yet: the character does nothing, said once.
-  const std::string what = Classe + (TachePermanente->GetTache() == tpAssisterJoueur ? " (groupe)" : "");
-  if (FMissingRoutineSaid == what) return;
-  FMissingRoutineSaid = what;
-  M.Mess(KnownClass(Classe) ? "Pas encore de routine pour la classe " + what + " : le personnage ne fait rien"
-                            : "Classe inconnue : " + Classe + " : le personnage ne fait rien");
+  // A class text the routines do not know: the character does nothing, said once.
+  if (FMissingRoutineSaid == Classe) return;
+  FMissingRoutineSaid = Classe;
+  M.Mess("Classe inconnue : " + Classe + " : le personnage ne fait rien");
 }
 
 void TCreature::GestionHorsCombatSelonClasse() {
   TDeclareScope scope("TTarnix_Form.GestionHorsCombatSelonClasse");
   const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
-  if (Classe == "Mage") {
-    if (!group) GererHorsCombatMage();  // the mage's group variant does nothing
-  } else if (Classe == "Guerrier") GererHorsCombatGuerrier();
-  else if (Classe == "Démoniste" && !group) GererHorsCombatDemoniste();
-  else if (Classe == "Chasseur" || Classe == "Chasseresse") GererHorsCombatChasseur();
+  const std::string& c = Classe;
+  if (c == "Voleur") GererHorsCombatVoleur();
+  else if (c == "Prêtresse" || c == "Prêtre") group ? GererHorsCombatGroupePretre() : GererHorsCombatPretre();
+  else if (c == "Mage") group ? GererHorsCombatGroupeMage() : void(GererHorsCombatMage());
+  else if (c == "Guerrier") GererHorsCombatGuerrier();
+  else if (c == "Démoniste") group ? GererHorsCombatGroupeDemoniste() : void(GererHorsCombatDemoniste());
+  else if (c == "Druidesse" || c == "Druide") group ? GererHorsCombatGroupeDruide() : GererHorsCombatDruide();
+  else if (c == "Chasseur" || c == "Chasseresse") GererHorsCombatChasseur();
+  else if (c == "Chaman") GererHorsCombatChaman();
   else RoutineManquante();
   if (TachePermanente->GetTache() != tpPecher) OuvrirConteneurs();
 }
@@ -359,11 +357,15 @@ void TCreature::GestionHorsCombatSelonClasse() {
 void TCreature::GestionCombatSelonClasse() {
   TDeclareScope scope("TTarnix_Form.GestionCombat");
   const bool group = TachePermanente->GetTache() == tpAssisterJoueur;
-  if (Classe == "Mage") GererCombatMage();
-  else if (Classe == "Guerrier") {
-    if (!group) GererCombatGuerrier();  // the warrior's group variant does nothing
-  } else if (Classe == "Démoniste" && !group) GererCombatDemoniste();
-  else if (Classe == "Chasseur" || Classe == "Chasseresse") GererCombatChasseur();
+  const std::string& c = Classe;
+  if (c == "Voleur") group ? GererCombatGroupeVoleur() : GererCombatVoleur();
+  else if (c == "Prêtresse" || c == "Prêtre") group ? GererCombatGroupePretre() : GererCombatPretre();
+  else if (c == "Mage") GererCombatMage();
+  else if (c == "Guerrier") group ? GererCombatGroupeGuerrier() : GererCombatGuerrier();
+  else if (c == "Démoniste") group ? GererCombatGroupeDemoniste() : GererCombatDemoniste();
+  else if (c == "Druidesse" || c == "Druide") group ? GererCombatGroupeDruide() : GererCombatDruide();
+  else if (c == "Chasseur" || c == "Chasseresse") GererCombatChasseur();
+  else if (c == "Chaman") GererCombatChaman();
   else RoutineManquante();
 }
 

@@ -196,3 +196,18 @@ bool TCreature::GererHorsCombatMage() {
   if (EstEnTrainDeBoire() && PowerRatio() < 0.9) return true;
   return GererBuffsMage() || GererReposMage() || GererIntroMage();
 }
+
+// --- In a group --------------------------------------------------------------------------------
+
+bool TCreature::GererCombatGroupeGuerrier() {
+  // The leader's target first, then the warrior's own fight.
+  if (!ModeBotChef.empty()) CastSpell("Assist " + ModeBotChef);
+  return GererCombatGuerrier();
+}
+
+void TCreature::GererHorsCombatGroupeMage() {
+  // Keeps up with the leader, and between its fights conjures, buffs and rests as alone.
+  GererOrdres();
+  if (EstEnTrainDeBoire() && PowerRatio() < 0.9) return;
+  if (!GererBuffsMage() && ChefProche()) GererReposMage();
+}

@@ -3,6 +3,7 @@
 #include "creatures/sacados_unit.h"
 #include "creatures/spellbook_unit.h"
 #include "navigation/deplacement_unit.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -118,4 +119,50 @@ bool TCreature::GererIntroDemoniste() {
 
 bool TCreature::GererHorsCombatDemoniste() {
   return GererBuffsDemoniste() || GererReposDemoniste() || GererIntroDemoniste();
+}
+
+bool TCreature::GererCombatGroupeDemoniste() {
+  const TCreature* pet = FParentCreatureManager->Pet.get();
+  if (!ModeBotChef.empty()) CastSpell("Assist " + ModeBotChef);
+  GererOrdres();
+  GererPetAttaque();
+  GererPierreDeSoins(0.2, 1);
+  GererPotionMana(0.1, 0.4);
+  GererPotionSoins(0.1, 1);
+  const TCreatureSimple& t = *Target;
+  const double h = HealthRatio(), p = PowerRatio(), th = t.HealthRatio(), tp = t.PowerRatio();
+  const int32_t shards = Shards(), goal = FParentCreatureManager->NombreDeFragmentsBut;
+  if (PetMissing() && shards >= 1 && h > 0.15 && CastSpell("Invocation d'un marcheur du Vide")) return true;
+  if (th < 0.05 && HasAnyOf(t, {"Immolation", "Malédiction d'agonie", "Corruption"}) && shards < goal &&
+      !t.ChercheBuff("Siphon d'âme") && CastSpell("Siphon d'âme"))
+    return true;
+  if (!PetMissing() && pet->Health > 0 && pet->HealthRatio() < 0.25 && h > 0.7 && !ChercheBuff("Canalisation") &&
+      CastSpell("Captation de vie"))
+    return true;
+  if (h < 0.5 && CastSpell("Voile mortel")) return true;
+  // Each with its own chance, whatever the target already carries.
+  for (const char* dot : {"Malédiction d'agonie", "Corruption", "Immolation"})
+    if (plat::System().Random(10) == 0 && CastSpell(dot)) return true;
+  if (h < 0.7 && p > 0.7 && !t.ChercheBuff("Drain de vie") && CastSpell("Drain de vie")) return true;
+  if (p < 0.9 && t.PowerType == ptMana && t.Power >= 101 && tp >= 0.15 && !t.ChercheBuff("Drain de mana") &&
+      CastSpell("Drain de mana"))
+    return true;
+  if (shards >= goal && th >= 0.4 && CastSpell("Feu de l'âme")) return true;
+  if (p > 0.2 && CastSpell("Trait de l'ombre")) return true;
+  if (p < 0.3 && h > 0.7 && CastSpell("Connexion")) return true;
+  if (Action2Auto) return true;
+  if (CastSpell("Tir")) return true;
+  if (Action1Auto) return true;
+  return CastSpell("Attaque");
+}
+
+void TCreature::GererHorsCombatGroupeDemoniste() {
+  TCreature* pet = FParentCreatureManager->Pet.get();
+  if (pet && pet->DeplacementManager->IsStopped) {
+    CastSpell("PetFollow");
+    pet->DeplacementManager->IsStopped = false;
+  }
+  plat::Clock().Sleep(50);
+  GererOrdres();
+  if (!GererBuffsDemoniste()) GererReposDemoniste();
 }

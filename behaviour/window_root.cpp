@@ -19,6 +19,7 @@ void TTachePermanente::SetTachePermanente(TTypeTachePermanente value) {
   if (value == FTache) return;
   FTache = value;
   M.Mess("Changement de tache : " + MyToString());
+  if (FTache == tpAssisterJoueur) FParentCreature->ChoisirChef();
   if (FTache == tpFarmer && FParentCreature->DeplacementManager) {
     TZoneManager* zones = FParentCreature->DeplacementManager->ZoneManager.get();
     if (zones && zones->CurrentZone()) zones->CurrentZone()->SetCycleFarmCurrentIndex(0);
@@ -67,12 +68,12 @@ void TCreature::GererTimers() {
   }
   switch (TachePermanente->GetTache()) {
     case tpFarmer:
-    case tpDeplacement: FFarmTimer->SetEnabled(true); break;
+    case tpDeplacement:
+    case tpAssisterJoueur: FFarmTimer->SetEnabled(true); break;
     case tpPecher:
       if (peche) peche->PecheTimer->SetEnabled(true);
       break;
     case tpClicker: FClickrTimer->SetEnabled(true); break;
-    case tpAssisterJoueur: break;
   }
 }
 

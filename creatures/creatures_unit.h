@@ -174,6 +174,71 @@ class TCreature : public TCreatureSimple {
   bool GererReposMage();
   bool GererIntroMage();
   bool GererHorsCombatMage();
+  void GererHorsCombatGroupeMage();
+  bool GererCombatGroupeGuerrier();
+  bool GererCombatGroupeDemoniste();
+  void GererHorsCombatGroupeDemoniste();
+  // Druid (behaviour/routines_druide.cpp).
+  bool GererCombatDruide();
+  bool GererCombatGroupeDruide();
+  bool GererHorsCombatDruide();
+  bool GererHorsCombatGroupeDruide();
+  bool GererSoinsDruide(const TCreatureSimple& unit);
+  bool GererSoinsGroupeDruide();
+  bool GererBuffsDruide();
+  bool GererReposDruide();
+  bool GererIntroDruide();
+  // Priest, rogue and shaman (behaviour/routines_pretre_voleur_chaman.cpp).
+  bool GererCombatPretre();
+  bool GererCombatGroupePretre();
+  bool GererHorsCombatPretre();
+  bool GererHorsCombatGroupePretre();
+  bool GererSoinsPretre(const TCreatureSimple& unit);
+  bool GererSoinsGroupePretre();
+  bool GererBuffsPretre();
+  bool GererBuffsGroupePretre();
+  bool GererReposPretre();
+  bool GererIntroPretre();
+  bool GererCombatVoleur();
+  bool GererCombatGroupeVoleur();
+  bool GererBuffsVoleur();
+  bool GererReposVoleur();
+  bool GererIntroVoleur();
+  bool GererHorsCombatVoleur();
+  bool GererCombatChaman();
+  bool GererSoinsChaman(const TCreatureSimple& unit);
+  bool GererBuffsChaman();
+  bool GererReposChaman();
+  bool GererIntroChaman();
+  bool GererHorsCombatChaman();
+  // Group play (behaviour/groupe.cpp).
+  // The missing-health estimate of a unit to heal, which chooses the rank of a heal.
+  double SoinsManquants(const TCreatureSimple& unit) const;
+  // A heal of the first rank whose threshold the unit's missing health reaches and that is sent;
+  // on another unit than the character, cast on it by name.
+  struct TRangSoin {
+    const char* Sort;
+    uint8_t Rang;
+    double Seuil;  // the missing health from which this rank is worth its cost
+  };
+  bool SoignerParRang(const TCreatureSimple& unit, const std::vector<TRangSoin>& ranks);
+  // The party member (or the character itself) most in need of a heal, at or below the ratio and
+  // within reach; none when nobody is.
+  const TCreatureSimple* MembreASoigner(double ratio) const;
+  // The leader being assisted, when its record is fresh; none otherwise.
+  const TCreatureSimple* Chef() const;
+  // The leader is near enough that the assistant need not walk (or is not known at all).
+  bool ChefProche() const;
+  // A party member whose reported position is within a heal's reach of the character's.
+  bool AProximite(const TCreatureSimple& member) const;
+  // The leader an assistant follows: another character this program drives that is in the party
+  // and not itself assisting, else the first party member; its orders start at "go". Said in the
+  // trace; nothing changes when nobody fits.
+  void ChoisirChef();
+  // An assistant without a target: take the leader's when it fights, else follow it.
+  bool GererDeplacementAssistant();
+  bool InAnyForm() const;
+  bool InBearOrCatForm() const;
 
  private:
   // The gates of a class action: connection, information, fresh records, cooldown, pause, cast.
@@ -181,14 +246,18 @@ class TCreature : public TCreatureSimple {
   void UseFirstOf(const std::vector<const char*>& items, double h, double p, const char* message);
   // Eating or drinking when needed: stop, "Manger" or "Boire", and the waits around it.
   bool SeRestaurer(bool needed, const char* action);
-  // Said once per class: the class has no routine yet.
+  // Said once per class text: no routine knows it.
   void RoutineManquante();
   int32_t Shards() const;
   // In combat with no target of its own (something attacks from behind or from out of view):
   // look for the attacker with Tab, turning round every other try. True when it acted.
   bool ChercherAgresseur();
   int32_t FAgresseurEssais = 0;
+  // When the assistant last asked the game to follow its leader by name.
+  TTick FDernierSuivre = 0;
+  static constexpr TTick kRelanceSuivreMs = 5000;
   bool FWaitingForInfoSaid = false;
+  bool FPasDeChefDit = false;
   std::string FMissingRoutineSaid;
 
  public:

@@ -362,7 +362,11 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     const auto it = o.Tasks.find(i);
     const TTypeTachePermanente task = it == o.Tasks.end() ? tpFarmer : kTasks.at(it->second);
     cm->Player->TachePermanente->SetTachePermanente(task);
-    if (task == tpAssisterJoueur) cm->Player->ModeBotChef = leaderName;
+    // Without --leader, an assistant picks its leader itself, as the Assist button does.
+    if (task == tpAssisterJoueur && !leaderName.empty()) {
+      cm->Player->ModeBotChef = leaderName;
+      cm->Player->ModeBotChefOrdre = "go";
+    }
   }
   sim.InjectHotKey(plat::VK_F1_);  // the bots on, as the user's F1 would
   const std::set<int32_t> chosen(p.Characters.begin(), p.Characters.end());

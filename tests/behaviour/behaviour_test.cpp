@@ -127,14 +127,14 @@ TEST_F(BehaviourTest, APotionNeedsBothRatiosBelowTheirLimits) {
   EXPECT_EQ(Chat->Texts().size(), 1u);
 }
 
-TEST_F(BehaviourTest, AClassWithoutARoutineDoesNothingAndSaysItOnce) {
-  P->Classe = "Chaman";
+TEST_F(BehaviourTest, AnUnknownClassDoesNothingAndSaysItOnce) {
+  P->Classe = "Paladin";
   P->GestionHorsCombatSelonClasse();
   P->GestionCombatSelonClasse();
   P->GestionHorsCombatSelonClasse();
   const auto lines = TraceLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "Pas encore de routine pour la classe Chaman : le personnage ne fait rien"),
+                       "Classe inconnue : Paladin : le personnage ne fait rien"),
             1);
   EXPECT_TRUE(Chat->Texts().empty());
 }

@@ -99,7 +99,8 @@ TEST_F(CreatureTest, TimersFollowTheBotSwitchAndTheStandingTask) {
                                    {tpDeplacement, true, false, false},
                                    {tpPecher, false, false, true},
                                    {tpClicker, false, true, false},
-                                   {tpAssisterJoueur, false, false, false}};
+                                   // an assistant decides on the farm timer too: without it nothing would play
+                                   {tpAssisterJoueur, true, false, false}};
   for (const Case& c : cases) {
     P().SetBotActif(false);
     P().TachePermanente->SetTachePermanente(c.task);
