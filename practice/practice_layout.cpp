@@ -38,6 +38,10 @@ TPracticeLayout PlanPracticeWindows(plat::TPoint screen, int32_t count, plat::TP
   return {};
 }
 
+plat::TPoint OuterTopLeft(const plat::TRect& client, plat::TPoint frame) {
+  return {client.Left - frame.X / 2, client.Top - (frame.Y - frame.X / 2)};
+}
+
 plat::TRect BlockOnScreen(const plat::TRect& client) {
   const int32_t w = client.Width(), h = client.Height();
   return {client.Left, client.Top, client.Left + (901 * w + 1023) / 1024 + 1, client.Top + (13 * h + 767) / 768 + 1};

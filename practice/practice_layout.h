@@ -25,6 +25,9 @@ struct TPracticeLayout {
 // starts frame.X / 2 from the window's left edge and frame.Y - frame.X / 2 from its top.
 TPracticeLayout PlanPracticeWindows(plat::TPoint screen, int32_t count, plat::TPoint frame);
 
+// Where a window's outer top-left corner goes for its client area to be client (frame as above).
+plat::TPoint OuterTopLeft(const plat::TRect& client, plat::TPoint frame);
+
 // The screen rectangle that the add-on's block covers in a client area (with a pixel of margin).
 plat::TRect BlockOnScreen(const plat::TRect& client);
 

@@ -1,12 +1,18 @@
 // The practice client on the simulated desktop: key messages, the chat line and its commands, clicks,
-// cursor shapes, the painted block, the bobber's splash, and the same run twice.
+// cursor shapes, the painted block, the bobber's splash, and the same run twice; PracticeClient.exe's
+// command line, and several characters of one world in one process, a window each.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
+#include "practice/practice_layout.h"
 #include "practice/practice_sim.h"
+#include "practice/practice_view.h"
 #include "practice_support.h"
 #include "support/sim_fixture.h"
 
@@ -342,3 +348,264 @@ TEST_F(PracticeClientTest, FoodTakenFromTheOpenBagsAndDroppedOnThePetPortraitFee
 }
 
 }  // namespace
+
+// --- PracticeClient.exe's command line and its windows ------------------------------------------------
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+}  // namespace
+
+TEST(PracticeClientOptions, GoodCommandLines) {
+  struct Case {
+    const char* Args;
+    std::vector<int32_t> Characters;
+    const char* Scenario;
+  };
+  const Case cases[] = {
+      {"", {1}, "./Data/Practice/Durotar.ini"},
+      {"--character 3", {3}, "./Data/Practice/Durotar.ini"},
+      {"Data/Practice/Durotar-groupe.ini --characters 1,2", {1, 2}, "Data/Practice/Durotar-groupe.ini"},
+      {"--characters 4,2,1,3", {4, 2, 1, 3}, "./Data/Practice/Durotar.ini"},
+      {"--characters 2", {2}, "./Data/Practice/Durotar.ini"},
+      {"--characters 1,2 --size 800x600 --position 10,20 --events e.txt --seed 5 s.ini", {1, 2}, "s.ini"},
+  };
+  for (const Case& c : cases) {
+    TPracticeOptions o;
+    std::string error;
+    EXPECT_TRUE(ParsePracticeOptions(Words(c.Args), o, error)) << c.Args << ": " << error;
+    EXPECT_EQ(o.Characters, c.Characters) << c.Args;
+    EXPECT_EQ(o.Scenario, c.Scenario) << c.Args;
+  }
+  TPracticeOptions o;
+  std::string error;
+  ASSERT_TRUE(ParsePracticeOptions(Words("--characters 1,2 --size 800x600 --position 10,20 --events e.txt --seed 5"), o,
+                                   error));
+  EXPECT_TRUE(o.SizeGiven);
+  EXPECT_EQ(o.Width, 800);
+  EXPECT_EQ(o.Height, 600);
+  EXPECT_EQ(o.Left, 10);
+  EXPECT_EQ(o.Top, 20);
+  EXPECT_EQ(o.Events, "e.txt");
+  EXPECT_EQ(o.Seed, 5u);
+}
+
+TEST(PracticeClientOptions, BadCommandLinesSayWhatIsWrong) {
+  struct Case {
+    const char* Args;
+    const char* Said;
+  };
+  const Case cases[] = {
+      {"--characters 1,1", "character 1 twice"},
+      {"--characters 1,2,3,2", "character 2 twice"},
+      {"--characters 1,2,3,4,5", "at most 4"},
+      {"--characters 1,,2", "not \"1,,2\""},
+      {"--characters 0", "not \"0\""},
+      {"--characters -1", "not \"-1\""},
+      {"--characters x", "not \"x\""},
+      {"--characters", "needs a value"},
+      {"--character 2 --characters 1,2", "cannot be used together"},
+      {"--characters 1,2 --character 2", "cannot be used together"},
+      {"--character two", "--character takes a character number"},
+      {"--size 800", "WIDTHxHEIGHT"},
+      {"--size 0x600", "WIDTHxHEIGHT"},
+      {"--position 10", "X,Y"},
+      {"--position -5,0", "X,Y"},
+      {"--plan-layout 5", "1 to 4"},
+      {"--seed -1", "0 or more"},
+      {"--charaters 1,2", "unknown option --charaters"},
+      {"a.ini b.ini", "one scenario file only"},
+  };
+  for (const Case& c : cases) {
+    TPracticeOptions o;
+    std::string error;
+    EXPECT_FALSE(ParsePracticeOptions(Words(c.Args), o, error)) << c.Args;
+    EXPECT_NE(error.find(c.Said), std::string::npos) << c.Args << ": " << error;
+  }
+}
+
+TEST(PracticeClientOptions, ACharacterNotInTheScenarioIsRefused) {
+  TPracticeWorld w;
+  ASSERT_TRUE(practice_test::LoadText(practice_test::kSmallScenario, w));  // characters 1 and 2
+  std::string error;
+  EXPECT_TRUE(CheckPracticeCharacters(w, {2, 1}, error));
+  EXPECT_FALSE(CheckPracticeCharacters(w, {1, 3}, error));
+  EXPECT_EQ(error, "character 3 is not in the scenario");
+}
+
+TEST(PracticeClientOptions, WindowPlaces) {
+  const plat::TPoint screen{1600, 1200}, frame{8, 30};
+  TPracticeOptions o;
+  std::string error;
+  // One character: its size and position as given, or left to the system.
+  ASSERT_TRUE(ParsePracticeOptions(Words("--position 5,6 --size 640x480"), o, error));
+  EXPECT_EQ(PlacePracticeWindows(o, screen, frame), (std::vector<TPracticeWindowPlace>{{5, 6, 640, 480}}));
+  o = TPracticeOptions{};
+  EXPECT_EQ(PlacePracticeWindows(o, screen, frame), (std::vector<TPracticeWindowPlace>{{-1, -1, 1024, 768}}));
+  // Several, nothing said: the planned layout, each window's client exactly where the plan puts it.
+  for (int32_t n : {2, 3, 4}) {
+    o = TPracticeOptions{};
+    o.Characters.resize(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) o.Characters[static_cast<size_t>(k)] = k + 1;
+    const auto places = PlacePracticeWindows(o, screen, frame);
+    const auto plan = PlanPracticeWindows(screen, n, frame).Clients;
+    ASSERT_EQ(places.size(), static_cast<size_t>(n));
+    ASSERT_EQ(plan.size(), static_cast<size_t>(n));
+    for (size_t k = 0; k < plan.size(); ++k) {
+      EXPECT_EQ(places[k].Left + frame.X / 2, plan[k].Left) << n << " " << k;
+      EXPECT_EQ(places[k].Top + frame.Y - frame.X / 2, plan[k].Top) << n << " " << k;
+      EXPECT_EQ(places[k].Width, plan[k].Width());
+      EXPECT_EQ(places[k].Height, plan[k].Height());
+    }
+  }
+  // A screen that holds fewer than asked: every character still gets a window.
+  ASSERT_TRUE(ParsePracticeOptions(Words("--characters 1,2,3,4"), o = TPracticeOptions{}, error));
+  const auto small = PlacePracticeWindows(o, {1024 + kTarnixColumnWidth, 768}, frame);
+  ASSERT_EQ(small.size(), 4u);
+  EXPECT_EQ(small[1].Width, small[0].Width);
+  EXPECT_NE(small[1].Left, small[2].Left);
+  // Several with --size or --position: one row from the position, each that size.
+  ASSERT_TRUE(
+      ParsePracticeOptions(Words("--characters 1,2,3 --size 400x300 --position 10,20"), o = TPracticeOptions{}, error));
+  EXPECT_EQ(PlacePracticeWindows(o, screen, frame),
+            (std::vector<TPracticeWindowPlace>{{10, 20, 400, 300}, {418, 20, 400, 300}, {826, 20, 400, 300}}));
+  ASSERT_TRUE(ParsePracticeOptions(Words("--characters 2,1 --size 400x300"), o = TPracticeOptions{}, error));
+  EXPECT_EQ(PlacePracticeWindows(o, screen, frame),
+            (std::vector<TPracticeWindowPlace>{{0, 0, 400, 300}, {408, 0, 400, 300}}));
+}
+
+namespace {
+
+// Two characters of one world in one process, each in its own window built on the toolkit (the
+// simulated one here, real windows in PracticeClient.exe). Tharok stands 1500 east of Grokmar.
+class PracticeSessionTest : public SimTest {
+ protected:
+  PracticeSessionTest() {
+    EXPECT_TRUE(practice_test::LoadText(practice_test::kSmallScenario, W));
+    TUnit& tharok = W.CharUnit(*W.Character(2));
+    tharok.X = 501500, tharok.Y = 500000;
+    W.AdvanceTo(Sim().Now());
+    S = std::make_unique<TPracticeSession>(W, std::vector<int32_t>{1, 2},
+                                           std::vector<TPracticeWindowPlace>{{0, 0, 1024, 768}, {1040, 0, 1024, 768}});
+    S->Show();
+  }
+  std::vector<plat::WindowHandle> GameWindows() {
+    std::vector<plat::WindowHandle> out;
+    plat::Windows().EnumWindows([&](plat::WindowHandle h) {
+      if (plat::Windows().WindowTitle(h) == "World of Warcraft") out.push_back(h);
+      return true;
+    });
+    return out;
+  }
+  static std::string NameShown(TPracticeGameWindow& w) {
+    const auto payload = practice_test::ValidPayload(practice_test::SampleLine(w.View().Picture(), 1));
+    if (payload.size() != 32u) return "";
+    practice_test::TReader rd(payload);
+    return w.Client().Addon().Strings().Text(static_cast<int32_t>(rd.Next(2)));
+  }
+  // The colour that window shows at the place of a unit.
+  static plat::TColor ShownAt(TPracticeGameWindow& w, const TUnit& u) {
+    const plat::TBitmap& pic = w.View().Picture();
+    const TOrvanePoint s = ProjectToScene(w.Client().World().CharUnit(w.Client().Character()), u.X, u.Y);
+    return pic.Pixel(OrvaneToClient(s.X, pic.Width(), 1024), OrvaneToClient(s.Y, pic.Height(), 768));
+  }
+  void Key(TPracticeGameWindow& w, uint32_t message, uint64_t vk) {
+    plat::Windows().SendKeyMessage(w.Form().Handle(), message, vk, 0);
+  }
+  TUnit& Unit(int32_t ch) { return W.CharUnit(*W.Character(ch)); }
+
+  TPracticeWorld W;
+  std::unique_ptr<TPracticeSession> S;
+};
+
+const plat::TColor kCharacterColour = plat::RGBColor(70, 130, 255);
+
+}  // namespace
+
+TEST_F(PracticeSessionTest, TwoWindowsOfOneWorldEachWithItsOwnCharacterAndBlock) {
+  Sim().RunFor(500);
+  ASSERT_EQ(S->Windows().size(), 2u);
+  TPracticeGameWindow& grokmar = *S->Windows()[0];
+  TPracticeGameWindow& tharok = *S->Windows()[1];
+  EXPECT_EQ(GameWindows().size(), 2u);
+  EXPECT_EQ(NameShown(grokmar), "Grokmar");
+  EXPECT_EQ(NameShown(tharok), "Tharok");
+  // A step of the world seen by both: Grokmar walks (keys to his window only), Tharok's window shows
+  // him where he now stands, and Tharok did not move.
+  EXPECT_EQ(ShownAt(tharok, Unit(1)), kCharacterColour);
+  const double tharokX = Unit(2).X, grokmarX = Unit(1).X;
+  Key(grokmar, plat::WM_KEYDOWN_, 'Z');
+  Sim().RunFor(1000);
+  Key(grokmar, plat::WM_KEYUP_, 'Z');
+  Sim().RunFor(200);
+  EXPECT_NEAR(Unit(1).X - grokmarX, 700, 1);
+  EXPECT_EQ(Unit(2).X, tharokX);
+  EXPECT_EQ(ShownAt(tharok, Unit(1)), kCharacterColour);
+  EXPECT_EQ(ShownAt(grokmar, Unit(2)), kCharacterColour);
+  // Both add-ons step with the one clock; each window logs its character's position.
+  EXPECT_EQ(W.Now(), Sim().Now());
+  int32_t positions[3] = {0, 0, 0};
+  for (const TPracticeEvent& e : W.Log().OfKind("position")) ++positions[e.Character];
+  EXPECT_GE(positions[1], 1);
+  EXPECT_GE(positions[2], 1);
+  const auto last = W.Log().OfKind("position").back();
+  EXPECT_EQ(last.Text, std::to_string(std::lround(Unit(last.Character).X)) + " 500000");
+}
+
+TEST_F(PracticeSessionTest, ClosingOneWindowLeavesTheOtherPlayingAndTheLastEndsTheSession) {
+  Sim().RunFor(300);
+  TPracticeGameWindow* grokmar = S->Windows()[0];
+  TPracticeGameWindow* tharok = S->Windows()[1];
+  const plat::WindowHandle closed = grokmar->Form().Handle();
+  // Grokmar walks as his window closes: nobody plays him any more, so he stops.
+  Key(*grokmar, plat::WM_KEYDOWN_, 'Z');
+  Sim().RunFor(200);
+  grokmar->Form().Close();
+  const double stoppedAt = Unit(1).X;
+  Sim().RunFor(500);
+  EXPECT_EQ(Unit(1).X, stoppedAt);
+  ASSERT_EQ(S->Windows().size(), 1u);
+  EXPECT_EQ(S->Windows()[0], tharok);
+  EXPECT_EQ(GameWindows(), std::vector<plat::WindowHandle>{tharok->Form().Handle()});
+  EXPECT_FALSE(plat::Windows().IsWindow(closed));
+  EXPECT_FALSE(S->Ended());
+  ASSERT_FALSE(W.Log().OfKind("window").empty());
+  EXPECT_EQ(W.Log().OfKind("window").back().Character, 1);
+  // The world goes on for Tharok: his keys move him, his block follows the clock.
+  const double tharokX = Unit(2).X, tharokY = Unit(2).Y;
+  Key(*tharok, plat::WM_KEYDOWN_, 'Z');
+  Sim().RunFor(1000);
+  Key(*tharok, plat::WM_KEYUP_, 'Z');
+  EXPECT_NEAR(std::hypot(Unit(2).X - tharokX, Unit(2).Y - tharokY), 700, 1);
+  EXPECT_EQ(W.Now(), Sim().Now());
+  EXPECT_EQ(NameShown(*tharok), "Tharok");
+  // The last window closed: the session ends, and its event loop returns at once.
+  tharok->Form().Close();
+  Sim().RunFor(200);
+  EXPECT_TRUE(S->Ended());
+  EXPECT_TRUE(GameWindows().empty());
+  S->Run();
+}
+
+TEST_F(PracticeSessionTest, TheEventLoopRunsUntilTheLastWindowCloses) {
+  const std::vector<TPracticeGameWindow*> windows = S->Windows();
+  auto closer = plat::Clock().CreateTimer();
+  int32_t closedCount = 0;
+  closer->SetInterval(1000);
+  closer->SetOnTimer([&] {
+    if (closedCount < 2) windows[static_cast<size_t>(closedCount++)]->Form().Close();
+  });
+  closer->SetEnabled(true);
+  const uint64_t start = Sim().Now();
+  S->Run();
+  EXPECT_EQ(closedCount, 2);
+  EXPECT_GE(Sim().Now() - start, 2000u);
+  EXPECT_LT(Sim().Now() - start, 2200u);
+  EXPECT_TRUE(S->Ended());
+}

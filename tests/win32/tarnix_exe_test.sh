@@ -14,6 +14,13 @@
 #     PracticeClient.exe playing the character who stands at the fishing spot, and Tarnix.exe: the task
 #     "Peche" and the bot switched on through Tarnix's own buttons, a fish must be caught within a few
 #     minutes (read from the practice game's event log); a screenshot of the pair is saved.
+#   tarnix_exe_test.sh group <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder>
+#                      <screenshot folder> <Data>
+#     One PracticeClient.exe playing characters 1 and 2 of Durotar-groupe.ini (Durotar.ini while that
+#     file is missing) and Tarnix.exe: through Tarnix's own buttons character 1 gets the task "FarmXP"
+#     and character 2 "Assist", then F1 switches the bots on. Passes when, within two minutes, the
+#     distance between the two (from the "position" lines of the game's event log) has shrunk by 300
+#     or more since F1, or the assistant has walked 1000 or more toward the leader; a screenshot saved.
 #   tarnix_exe_test.sh quiet <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <Data>
 #     Tarnix.exe and one practice game for a minute with no diagnostics server listening: the failed
 #     sends of its debug notices are said once, then at most once a minute, in its output and in
@@ -25,12 +32,13 @@
 #     scripts/run, with a game window already open: Tarnix's main window and trace window appear,
 #     placed as above.
 #   tarnix_exe_test.sh run-farm <repository> <folder of the test programs> <screenshot folder>
-#     scripts/run --practice 4, then F1 as the user presses it: within two minutes every practice
-#     character has walked (the forward key reached its game) and at least one has killed a creature,
-#     as the practice games' own event logs say; a screenshot saved.
+#     scripts/run --practice 4 (one PracticeClient.exe, four windows of one world), then F1 as the user
+#     presses it: within two minutes every practice character has walked (the forward key reached its
+#     game) and at least one has killed a creature, as the practice game's event log says; a
+#     screenshot saved.
 #   tarnix_exe_test.sh run-practice <repository> <folder of the test programs>
-#     scripts/run --practice 2 with no game window open: two practice games appear, then Tarnix, whose
-#     dashboard shows both characters' names.
+#     scripts/run --practice 2 with no game window open: two practice game windows appear, both of
+#     one PracticeClient.exe, then Tarnix, whose dashboard shows both characters' names.
 # Every wait is bounded; whatever was started is closed at the end, Wine's server is left running.
 set -u
 
@@ -234,6 +242,75 @@ case "$mode" in
     [ -n "$caught" ] || fail "no fish caught in 4 minutes; the game's fishing events: $(grep " fish " "$work/events.txt" | tail -20)"
     echo "caught: $caught"
     ;;
+  group)
+    [ $# -eq 6 ] || fail "usage: $0 group <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <screenshots> <Data>"
+    app=$(realpath "$2") game=$(realpath "$3") tests=$(realpath "$4") shots=$(realpath -m "$5")
+    probe="$tests/WindowProbe.exe"
+    cp -r "$6" "$work/Data" || fail "cannot copy $6"
+    scenario=Data/Practice/Durotar-groupe.ini
+    if [ ! -f "$work/$scenario" ]; then
+      echo "note: no $scenario yet: characters 1 and 2 of Durotar.ini"
+      scenario=Data/Practice/Durotar.ini
+    fi
+    leader=$(character_name "$work/$scenario" 1) helper=$(character_name "$work/$scenario" 2)
+    [ -n "$leader" ] && [ -n "$helper" ] || fail "no characters 1 and 2 in $scenario"
+    echo "leader $leader ($(character_field "$work/$scenario" 1 classe)), assistant $helper ($(character_field "$work/$scenario" 2 classe))"
+    start_in "$work" "$game/PracticeClient.exe" "$scenario" --characters 1,2 --events "$work/events.txt"
+    for k in $(seq 1 100); do
+      (cd "$work" && wine "$game/PracticeClient.exe" --list-game-windows >/dev/null 2>&1)
+      [ $? -eq 2 ] && break
+      sleep 0.1
+    done
+    [ "$k" -lt 100 ] || fail "one PracticeClient.exe did not open two game windows"
+    start_in "$work" "$app/Tarnix.exe"
+    check_windows
+    wait_dashboard_name "$leader"
+    wait_dashboard_name "$helper"
+    # The dashboard shows the character whose game is in front; a bot button brings its game to the
+    # front (pressed twice: the bot on, then off again). Then the task button of that character.
+    for pick in "$helper Assist" "$leader FarmXP"; do
+      read -r who task <<<"$pick"
+      wine "$probe" click "Tarnix" "$who" 10000 >/dev/null && wine "$probe" click "Tarnix" "$who" 10000 >/dev/null ||
+        fail "no bot button \"$who\" in Tarnix's main window"
+      sleep 1
+      wine "$probe" click "Tarnix" "$task" 10000 >/dev/null || fail "no button \"$task\" in Tarnix's main window"
+    done
+    sleep 1
+    from=$(wc -l <"$work/events.txt")
+    wine "$probe" key F1 || fail "WindowProbe could not press F1"
+    # "start distance, distance now, walked toward the leader" from the position lines: the start is
+    # the last positions before F1 (line $from), "toward" sums the assistant's steps along the line
+    # to where the leader was then.
+    figures() {
+      awk -v from="$from" '
+        $3 != "position" { next }
+        { x[$2] = $4; y[$2] = $5 }
+        $2 == 2 && (1 in x) && seen2 && NR > from {
+          dx = x[1] - px; dy = y[1] - py; d = sqrt(dx * dx + dy * dy)
+          if (d > 0) toward += ((x[2] - px) * dx + (y[2] - py) * dy) / d
+        }
+        $2 == 2 { px = x[2]; py = y[2]; seen2 = 1 }
+        (1 in x) && (2 in x) {
+          dist = sqrt((x[1] - x[2]) ^ 2 + (y[1] - y[2]) ^ 2)
+          if (NR <= from || start == "") start = dist
+        }
+        END { printf "%d %d %d\n", start, dist, toward }' "$work/events.txt"
+    }
+    passed="" start="" now="" toward=""
+    for t in $(seq 1 120); do
+      sleep 1
+      read -r start now toward < <(figures)
+      [ -n "$now" ] || continue
+      if [ $((start - now)) -ge 300 ] || [ "$toward" -ge 1000 ]; then passed=1; break; fi
+    done
+    mkdir -p "$shots"
+    shot="$shots/tarnix_group.png"
+    import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" || echo "note: no screenshot (imagemagick's import failed)"
+    echo "after ${t}s: distance ${start:-?} at F1, ${now:-?} now; the assistant walked ${toward:-0} toward the leader"
+    echo "the assistant's last events: $(grep "^[0-9]* 2 " "$work/events.txt" | grep -v " position " | tail -n 8 | tr '\n' '|')"
+    wine "$probe" key F1 >/dev/null 2>&1  # the bots off before the windows close
+    [ -n "$passed" ] || fail "the assistant did not come closer to the leader within two minutes"
+    ;;
   quiet)
     [ $# -eq 5 ] || fail "usage: $0 quiet <Tarnix.exe folder> <PracticeClient.exe folder> <test programs folder> <Data>"
     app=$(realpath "$2") game=$(realpath "$3") tests=$(realpath "$4")
@@ -318,15 +395,15 @@ case "$mode" in
     walked="" killed=""
     for t in $(seq 1 120); do
       walked=0
-      for k in 1 2 3 4; do grep -q " key down 90$" "$logs/events-$k.txt" 2>/dev/null && walked=$((walked + 1)); done
-      killed=$(cat "$logs"/events-?.txt 2>/dev/null | grep -c " kill ")
+      for k in 1 2 3 4; do grep -q "^[0-9]* $k key down 90$" "$logs/events.txt" 2>/dev/null && walked=$((walked + 1)); done
+      killed=$(grep -c " kill " "$logs/events.txt" 2>/dev/null)
       [ "$walked" -eq 4 ] && [ "$killed" -ge 1 ] && break
       sleep 1
     done
     mkdir -p "$shots"
     import -window root "$shots/tarnix_farming.png" 2>/dev/null || echo "note: no screenshot (imagemagick's import failed)"
     echo "after ${t}s: $walked of 4 characters walked, $killed creatures killed"
-    [ "$walked" -eq 4 ] || fail "only $walked of the 4 characters walked after F1: $(tail -n 3 "$logs"/events-?.txt)"
+    [ "$walked" -eq 4 ] || fail "only $walked of the 4 characters walked after F1: $(grep -v " position " "$logs/events.txt" | tail -n 12)"
     [ "$killed" -ge 1 ] || fail "no creature was killed within two minutes of F1"
     wine "$probe" key F1 >/dev/null 2>&1  # the bots off before the windows close
     ;;
@@ -338,13 +415,14 @@ case "$mode" in
     (cd "$repo" && exec scripts/run --practice 2 >"$work/run.log" 2>&1) &
     pids+=($!)
     check_windows || { cat "$work/run.log"; exit 1; }
-    grep -q "starting 2 practice client" "$work/run.log" || fail "scripts/run did not say it starts the practice games: $(cat "$work/run.log")"
+    grep -q "starting 2 practice client(s) in one PracticeClient.exe (--characters 1,2;" "$work/run.log" ||
+      fail "scripts/run did not say it starts the practice games: $(cat "$work/run.log")"
     for k in 1 2; do
       name=$(character_name "$repo/Data/Practice/Durotar.ini" "$k")
       [ -n "$name" ] || fail "no character $k in the practice scenario"
       wait_dashboard_name "$name"
     done
     ;;
-  *) fail "usage: $0 exe|practice|fishing|quiet|inspect|run|run-practice ..." ;;
+  *) fail "usage: $0 exe|practice|fishing|group|quiet|inspect|sim|run|run-farm|run-practice ..." ;;
 esac
 echo "PASS"
