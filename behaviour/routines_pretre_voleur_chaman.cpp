@@ -156,7 +156,8 @@ bool TCreature::GererCombatVoleur() {
 }
 
 bool TCreature::GererBuffsVoleur() {
-  for (const char* elixir : {"Elixir d'agilité inférieure", "Elixir de défense mineure", "Elixir de sang de troll fort"})
+  for (const char* elixir :
+       {"Elixir d'agilité inférieure", "Elixir de défense mineure", "Elixir de sang de troll fort"})
     if (!ChercheBuff(elixir) && SacADos->UseItem(elixir, true, 0)) return true;
   if (GererBuffsBouffe() || GererBuffsArmes()) return true;
   return GererBuffsParchemin("Armure;Endurance");

@@ -42,7 +42,8 @@ class RoutinesTest : public SimTest {
     int32_t offset = 1;
     for (const char* s : spells) {
       const std::string entry = s;
-      P->SpellBook->AddOrUpdateSpell(offset, CONST_BOOKTYPE_SPELL, entry + (entry.find(';') == std::string::npos ? ";;0" : ";0"));
+      P->SpellBook->AddOrUpdateSpell(offset, CONST_BOOKTYPE_SPELL,
+                                     entry + (entry.find(';') == std::string::npos ? ";;0" : ";0"));
       const size_t sep = entry.find(";Rang ");
       Names[offset++] = sep == std::string::npos ? entry : entry.substr(0, sep) + " r" + entry.substr(sep + 6);
     }
@@ -188,7 +189,9 @@ TEST_F(RoutinesTest, EachClassChoosesItsStepAsListed) {
       {"a druid in its own shape, rested, takes the moonkin form",
        "Druide",
        {"Forme de sélénien", "Colère", "Sarments"},
-       [](RoutinesTest&, TCreature& p) { p.Buffs = {"Emprise de la nature", "Epines"}; },
+       [](RoutinesTest&, TCreature& p) {
+         p.Buffs = {"Emprise de la nature", "Epines"};
+       },
        Combat,
        {"Forme de sélénien"}},
       {"a moonkin roots, then burns, then casts Wrath",
