@@ -301,6 +301,7 @@ case "$mode" in
       sleep 1
       read -r start now toward < <(figures)
       [ -n "$now" ] || continue
+      [ $((t % 10)) -eq 0 ] && echo "${t}s: distance $now (at F1 $start), the assistant walked $toward toward the leader"
       if [ $((start - now)) -ge 300 ] || [ "$toward" -ge 1000 ]; then passed=1; break; fi
     done
     mkdir -p "$shots"
