@@ -201,9 +201,9 @@ std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> l
   p.Put(Idx(u.Name), 2);
   p.Put(Clamp(u.Health, kMax3), 3);
   p.Put(Clamp(u.Power, kMax3), 3);
-  p.Put(0, 1);               // combo points
+  p.Put(Clamp(FWorld.ComboPointsOnTarget(*c), 255), 1);
   p.Put(u.Dead ? 0 : 1, 1);  // full control
-  p.Put(0, 1);               // stealth
+  p.Put(FWorld.Stealthed(u) ? 1 : 0, 1);
   p.Put(FWorld.InCombat(*c) ? 1 : 0, 1);
   p.Put(cast && !cast->Channel ? Idx(cast->Name) : 0, 2);
   p.Put(cast && cast->Channel ? Idx(cast->Name) : 0, 2);

@@ -10,8 +10,16 @@ namespace practice {
 namespace {
 bool IsOffensive(TSpellEffect e) {
   return e == TSpellEffect::Damage || e == TSpellEffect::Dot || e == TSpellEffect::Drain || e == TSpellEffect::Fear ||
-         e == TSpellEffect::MeleeToggle || e == TSpellEffect::RangedToggle;
+         e == TSpellEffect::MeleeToggle || e == TSpellEffect::RangedToggle || e == TSpellEffect::Strike ||
+         e == TSpellEffect::Finisher || e == TSpellEffect::Root;
 }
+
+// Spells that land on a friendly character when one is targeted, on the caster otherwise.
+bool IsFriendly(TSpellEffect e) {
+  return e == TSpellEffect::Heal || e == TSpellEffect::Buff || e == TSpellEffect::Shield;
+}
+
+bool IsMeleeStrike(TSpellEffect e) { return e == TSpellEffect::Strike || e == TSpellEffect::Finisher; }
 
 std::string BookName(int32_t book) { return book == kBookPet ? "BOOKTYPE_PET" : "BOOKTYPE_SPELL"; }
 }  // namespace
@@ -37,13 +45,27 @@ bool TPracticeWorld::CastSpell(int32_t ch, int32_t offset, int32_t bookType) {
   if (!toggle && bookType == kBookSpell && FNow < c.GlobalReadyAt)
     return Note(ch, "cast failed", s.Name + " recharge globale"), false;
   if (FNow < s.ReadyAt) return Note(ch, "cast failed", s.Name + " recharge"), false;
-  if (caster->Power < s.Cost) return Note(ch, "cast failed", s.Name + " puissance"), false;
+  // Form spells cost nothing; any other cost is paid in the spell's own power kind, which a form
+  // may have put aside (mana in bear or cat form).
+  const int32_t cost = s.Effect == TSpellEffect::Form ? 0 : s.Cost;
+  const int32_t costKind = s.PowerKind >= 0 ? s.PowerKind : caster->PowerKind;
+  if (cost > 0 && bookType == kBookSpell && costKind != caster->PowerKind)
+    return Note(ch, "cast failed", s.Name + " forme"), false;
+  if (caster->Power < cost) return Note(ch, "cast failed", s.Name + " puissance"), false;
+  if (s.Effect == TSpellEffect::Stealth && !Stealthed(me) && InCombat(c))
+    return Note(ch, "cast failed", s.Name + " en combat"), false;
+  if (s.Effect == TSpellEffect::WeaponBuff) {
+    auto w = c.Bags.find({5, 16});
+    if (w == c.Bags.end() || w->second.Item.empty()) return Note(ch, "cast failed", s.Name + " pas d'arme"), false;
+  }
   if (IsOffensive(s.Effect) && !CheckOffensive(ch, c, s, caster)) return false;
-  const int32_t targetId = IsOffensive(s.Effect) ? me.TargetId : 0;
-  caster->Power -= s.Cost;
+  int32_t targetId = IsOffensive(s.Effect) ? me.TargetId : 0;
+  if (IsFriendly(s.Effect) && bookType == kBookSpell && (targetId = FriendlyTarget(ch, c, s)) == 0) return false;
+  caster->Power -= cost;
   s.ReadyAt = FNow + static_cast<uint64_t>(s.CooldownMs);
   if (!toggle && bookType == kBookSpell) c.GlobalReadyAt = FNow + kGlobalCooldownMs;
-  const TUnit* t = Unit(targetId);
+  if (s.Effect != TSpellEffect::Stealth && !toggle) BreakStealth(me);
+  const TUnit* t = targetId == me.Id ? nullptr : Unit(targetId);
   Note(ch, "cast", s.Name + (t ? " -> " + t->Name : std::string()));
   if (bookType == kBookSpell && (s.CastMs > 0 || s.Channel)) {
     const auto index = static_cast<int32_t>(it - c.Spells.begin());
@@ -68,8 +90,11 @@ bool TPracticeWorld::CheckOffensive(int32_t ch, TCharacter& c, const TPracticeSp
   const TUnit* t = Unit(me.TargetId);
   if (!t || t->Dead || t->Kind != TUnitKind::Creature || !t->Hostile)
     return Note(ch, "cast failed", s.Name + " pas de cible"), false;
+  if (s.Effect == TSpellEffect::Finisher && ComboPointsOnTarget(c) == 0)
+    return Note(ch, "cast failed", s.Name + " pas de points de combo"), false;
   const double d = DistanceBetween(*caster, *t);
-  if (d > s.Range) {
+  const double range = IsMeleeStrike(s.Effect) ? std::min<double>(s.Range, kMeleeRange) : s.Range;
+  if (d > range) {
     c.HorsPorteeUntil = FNow + kFlagMs;
     return Note(ch, "cast failed", s.Name + " hors de portee"), false;
   }
@@ -86,6 +111,29 @@ bool TPracticeWorld::CheckOffensive(int32_t ch, TCharacter& c, const TPracticeSp
     return Note(ch, "cast failed", s.Name + " hors du champ de vision"), false;
   }
   return true;
+}
+
+int32_t TPracticeWorld::FriendlyTarget(int32_t ch, TCharacter& c, const TPracticeSpell& s) {
+  TUnit& me = CharUnit(c);
+  TUnit* t = Unit(me.TargetId);
+  TUnit* to = &me;
+  // A spell of no range (a self buff) never leaves the caster.
+  if (s.Range > 0 && t && t->Kind == TUnitKind::Character && t->Id != me.Id) {
+    const TCharacter* tc = Character(CharacterIndexOfUnit(t->Id));
+    if (t->Dead || (tc && tc->Ghost)) return Note(ch, "cast failed", s.Name + " cible morte"), 0;
+    if (DistanceBetween(me, *t) > s.Range) {
+      c.HorsPorteeUntil = FNow + kFlagMs;
+      return Note(ch, "cast failed", s.Name + " hors de portee"), 0;
+    }
+    if (!InSight(me, *t)) {
+      c.HorsVueUntil = FNow + kFlagMs;
+      return Note(ch, "cast failed", s.Name + " hors du champ de vision"), 0;
+    }
+    to = t;
+  }
+  if (s.Effect == TSpellEffect::Shield && to->HasAura("Ame affaiblie"))
+    return Note(ch, "cast failed", s.Name + " ame affaiblie"), 0;
+  return to->Id;
 }
 
 void TPracticeWorld::StepCasting(int32_t ch, TCharacter& c) {
@@ -107,6 +155,11 @@ void TPracticeWorld::StepCasting(int32_t ch, TCharacter& c) {
   c.Casting.reset();
   const TUnit* t = Unit(done.TargetId);
   if (done.TargetId != 0 && (!t || t->Dead)) return Note(ch, "cast failed", s.Name + " cible morte");
+  // A friend who ran off while the heal was being cast is out of its reach.
+  if (t && IsFriendly(s.Effect) && t->Id != c.UnitId && DistanceBetween(CharUnit(c), *t) > s.Range) {
+    c.HorsPorteeUntil = FNow + kFlagMs;
+    return Note(ch, "cast failed", s.Name + " hors de portee");
+  }
   ApplySpell(ch, c, s, done.CasterId, done.TargetId);
 }
 
@@ -134,7 +187,82 @@ void TPracticeWorld::ApplySpell(int32_t ch, TCharacter& c, const TPracticeSpell&
     c.NextRanged = FNow;
     return Note(ch, "auto", std::string("ranged ") + (c.AutoRanged ? "on" : "off"));
   }
+  if (IsFriendly(s.Effect)) {
+    TUnit* t = Unit(targetId);
+    return ApplyFriendly(ch, c, s, t ? *t : *caster);
+  }
+  if (s.Effect == TSpellEffect::Form) return ToggleForm(ch, c, s);
   ApplySelf(ch, c, s);
+}
+
+void TPracticeWorld::ApplyFriendly(int32_t ch, TCharacter& c, const TPracticeSpell& s, TUnit& target) {
+  const auto duration = static_cast<uint64_t>(s.DurationMs);
+  const std::string to = " -> " + target.Name;
+  switch (s.Effect) {
+    case TSpellEffect::Heal:
+      if (s.DurationMs > 0) {  // healing over time, every 2 s
+        const int32_t ticks = std::max(1, s.DurationMs / 2000);
+        SetAura(target, s.AuraName(), false, duration, std::max(1, s.Amount / ticks), c.UnitId);
+        Note(ch, "buff", s.AuraName() + to);
+      } else {
+        const int32_t before = target.Health;
+        target.Health = std::min(target.HealthMax, target.Health + s.Amount);
+        Note(ch, "heal", s.Name + to + " +" + std::to_string(target.Health - before));
+      }
+      break;
+    case TSpellEffect::Buff:
+      SetAura(target, s.AuraName(), false, duration, 0, c.UnitId);
+      Note(ch, "buff", s.AuraName() + to);
+      break;
+    case TSpellEffect::Shield:
+      SetAura(target, s.AuraName(), false, duration, 0, c.UnitId);
+      target.Auras.back().Absorb = std::max(1, s.Amount);
+      SetAura(target, "Ame affaiblie", true, kWeakenedSoulMs, 0, c.UnitId);
+      Note(ch, "buff", s.AuraName() + to);
+      break;
+    default: break;
+  }
+  Note(ch, "spell", s.Name);
+}
+
+int32_t TPracticeWorld::ComboPointsOnTarget(const TCharacter& c) const {
+  const TUnit* me = Unit(c.UnitId);
+  return me && me->TargetId != 0 && me->TargetId == c.ComboTargetId ? c.ComboPoints : 0;
+}
+
+void TPracticeWorld::ToggleForm(int32_t ch, TCharacter& c, const TPracticeSpell& s) {
+  const std::string form = s.AuraName();
+  if (c.Form == form) return LeaveForm(ch, c);
+  LeaveForm(ch, c);
+  TUnit& me = CharUnit(c);
+  c.Form = form;
+  c.FormSavedPowerKind = me.PowerKind;
+  c.FormSavedPower = me.Power;
+  c.FormSavedPowerMax = me.PowerMax;
+  if (s.Amount == kPowerRage) me.PowerKind = kPowerRage, me.Power = 0, me.PowerMax = kRageMax;
+  if (s.Amount == kPowerEnergy) me.PowerKind = kPowerEnergy, me.Power = me.PowerMax = kEnergyMax;
+  SetAura(me, form, false, 0, 0, me.Id);
+  Note(ch, "form entered", form);
+}
+
+void TPracticeWorld::LeaveForm(int32_t ch, TCharacter& c) {
+  if (c.Form.empty()) return;
+  TUnit& me = CharUnit(c);
+  RemoveAura(me, c.Form);
+  if (me.PowerKind != c.FormSavedPowerKind) {
+    // The mana put aside comes back as it was; rage and energy are lost.
+    me.PowerKind = c.FormSavedPowerKind;
+    me.Power = c.FormSavedPower;
+    me.PowerMax = c.FormSavedPowerMax;
+  }
+  Note(ch, "form left", c.Form);
+  c.Form.clear();
+}
+
+void TPracticeWorld::BreakStealth(TUnit& u) {
+  if (!Stealthed(u)) return;
+  RemoveAura(u, "Camouflage");
+  Note(CharacterIndexOfUnit(u.Id), "stealth", "off");
 }
 
 void TPracticeWorld::ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& caster, TUnit& target) {
@@ -166,6 +294,32 @@ void TPracticeWorld::ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& ca
       SetAura(target, s.AuraName(), true, static_cast<uint64_t>(s.DurationMs), 0, caster.Id);
       Note(ch, "debuff", s.AuraName() + " " + target.Name);
       break;
+    case TSpellEffect::Root:
+      target.RootedUntil = FNow + static_cast<uint64_t>(s.DurationMs);
+      SetAura(target, s.AuraName(), true, static_cast<uint64_t>(s.DurationMs), 0, caster.Id);
+      Note(ch, "debuff", s.AuraName() + " " + target.Name);
+      break;
+    case TSpellEffect::Strike: {
+      TCharacter* c = Character(ch);
+      const bool energy = caster.PowerKind == kPowerEnergy && c && caster.Id == c->UnitId;
+      const int32_t id = target.Id;
+      DealDamage(caster, target, s.Amount, s.Name);
+      if (energy) {
+        if (c->ComboTargetId != id) c->ComboTargetId = id, c->ComboPoints = 0;
+        c->ComboPoints = std::min(kMaxComboPoints, c->ComboPoints + 1);
+        Note(ch, "combo", std::to_string(c->ComboPoints));
+      }
+      break;
+    }
+    case TSpellEffect::Finisher: {
+      TCharacter* c = Character(ch);
+      if (!c) break;
+      const int32_t points = c->ComboTargetId == target.Id ? c->ComboPoints : 0;
+      c->ComboPoints = 0;
+      Note(ch, "combo", "0");
+      DealDamage(caster, target, s.Amount * points, s.Name);
+      break;
+    }
     default: break;
   }
 }
@@ -190,6 +344,24 @@ void TPracticeWorld::ApplySelf(int32_t ch, TCharacter& c, const TPracticeSpell& 
       }
       break;
     case TSpellEffect::Conjure: AddItem(c, s.Aura, std::max(1, s.Amount)); break;
+    case TSpellEffect::WeaponBuff:
+      // The buff bears the main-hand weapon's name (the cast checked there is one).
+      SetAura(me, c.Bags[{5, 16}].Item, false, duration, 0, me.Id);
+      c.WeaponBuffBonus = s.Amount;
+      break;
+    case TSpellEffect::Protection:
+      SetAura(me, s.AuraName(), false, duration, 0, me.Id);
+      me.Auras.back().Armor = s.Amount;
+      break;
+    case TSpellEffect::Stealth:
+      if (Stealthed(me)) {
+        BreakStealth(me);
+      } else {
+        SetAura(me, "Camouflage", false, 0, 0, me.Id);
+        c.AutoMelee = c.AutoRanged = false;
+        Note(ch, "stealth", "on");
+      }
+      break;
     case TSpellEffect::Feed:
       c.FeedPending = pet && pet->Summoned && !pet->Dead;
       Note(ch, "feed", c.FeedPending ? "waiting for food" : "no pet");
@@ -259,7 +431,10 @@ void TPracticeWorld::StepAutoAttacks(TCharacter& c) {
       c.NextMelee = FNow + 2000;
       if (t->TargetId == 0) t->TargetId = me.Id, t->NextSwing = FNow + 1500;
       if (t->FirstAttackerId == 0) t->FirstAttackerId = me.Id;
-      DealDamage(me, *t, RollDamage(4 + me.Level * 2), "Attaque");
+      BreakStealth(me);
+      const auto w = c.Bags.find({5, 16});
+      const bool coated = w != c.Bags.end() && !w->second.Item.empty() && me.HasAura(w->second.Item);
+      DealDamage(me, *t, RollDamage(4 + me.Level * 2) + (coated ? c.WeaponBuffBonus : 0), "Attaque");
     }
   }
   t = Unit(me.TargetId);
@@ -273,6 +448,7 @@ void TPracticeWorld::StepAutoAttacks(TCharacter& c) {
       c.NextRanged = FNow + 1500;
       if (t->TargetId == 0) t->TargetId = me.Id, t->NextSwing = FNow + 1500;
       if (t->FirstAttackerId == 0) t->FirstAttackerId = me.Id;
+      BreakStealth(me);
       DealDamage(me, *t, RollDamage(5 + me.Level * 2), "Tir");
     }
   }
@@ -280,9 +456,24 @@ void TPracticeWorld::StepAutoAttacks(TCharacter& c) {
 
 void TPracticeWorld::DealDamage(TUnit& attacker, TUnit& victim, int32_t amount, const std::string& what) {
   if (victim.Dead) return;
-  victim.Health -= amount;
   const int32_t ch =
       victim.Kind == TUnitKind::Creature ? CharacterIndexOfUnit(attacker.Id) : CharacterIndexOfUnit(victim.Id);
+  if (amount > 0 && victim.Id != attacker.Id) BreakStealth(victim);
+  // A shield takes the blow first, as far as it still can.
+  for (size_t i = 0; i < victim.Auras.size() && amount > 0;) {
+    TAura& a = victim.Auras[i];
+    if (a.Absorb <= 0) {
+      ++i;
+      continue;
+    }
+    const int32_t taken = std::min(amount, a.Absorb);
+    a.Absorb -= taken;
+    amount -= taken;
+    Note(ch, "absorb", a.Name + " " + victim.Name + " " + std::to_string(taken));
+    if (a.Absorb > 0) ++i;
+    else victim.Auras.erase(victim.Auras.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  victim.Health -= amount;
   Note(ch, "damage", attacker.Name + " " + what + " " + victim.Name + " " + std::to_string(amount));
   // Rage comes from blows: half the damage dealt, a third of the damage taken, up to the maximum.
   if (attacker.Kind == TUnitKind::Character && attacker.PowerKind == 1 && attacker.Id != victim.Id)
@@ -308,7 +499,7 @@ void TPracticeWorld::Kill(TUnit& victim, TUnit& killer) {
   victim.Health = 0;
   victim.DiedAt = FNow;
   victim.TargetId = 0;
-  victim.FearedUntil = 0;
+  victim.FearedUntil = victim.RootedUntil = 0;
   victim.Auras.clear();
   victim.HasLoot = !victim.Loot.empty() || victim.Money > 0;
   victim.Looted = victim.Skinned = false;
@@ -337,6 +528,8 @@ void TPracticeWorld::GainXp(int32_t ch, TCharacter& c, const TUnit& victim) {
     if (me.PowerKind == 0) me.PowerMax += me.PowerMax / 10;
     me.Health = me.HealthMax;
     if (me.PowerKind == 0) me.Power = me.PowerMax;
+    if (!c.Form.empty() && c.FormSavedPowerKind == kPowerMana)  // the mana put aside grows too
+      c.FormSavedPower = c.FormSavedPowerMax += c.FormSavedPowerMax / 10;
     Note(ch, "level", std::to_string(me.Level));
   }
 }

@@ -22,7 +22,7 @@ int32_t LevelOf(const TPracticeIni& ini, const std::string& sec) {
   return static_cast<int32_t>(std::clamp<int64_t>(ini.GetInt(sec, "niveau", 1), 1, 80));
 }
 
-// offset;livre;nom;rang;cout;incantation;recharge;effet;valeur;portee;duree;aura;canalise;portee_min
+// offset;livre;nom;rang;cout;incantation;recharge;effet;valeur;portee;duree;aura;canalise;portee_min;puissance
 bool ParseSpell(const std::string& value, TPracticeSpell& s) {
   const auto f = SplitFields(value, ';');
   if (f.size() < 8 || Int(f, 0, -1) < 0 || Text(f, 2).empty()) {
@@ -43,6 +43,7 @@ bool ParseSpell(const std::string& value, TPracticeSpell& s) {
   s.Aura = Text(f, 11);
   s.Channel = Int(f, 12) == 1;
   s.MinRange = Int(f, 13);
+  s.PowerKind = std::clamp(Int(f, 14, -1), -1, 4);
   return true;
 }
 
@@ -162,7 +163,9 @@ bool LoadCharacter(const TPracticeIni& ini, TPracticeWorld& world, int n) {
   c.InGroup = ini.GetInt(sec, "groupe", 0) == 1;
   for (const std::string& v : ini.NumberedValues(sec, "sort")) {
     TPracticeSpell s;
-    if (ParseSpell(v, s)) c.Spells.push_back(s);
+    if (!ParseSpell(v, s)) continue;
+    if (s.PowerKind < 0) s.PowerKind = s.BookType == kBookSpell ? u.PowerKind : -1;  // paid in the character's own
+    c.Spells.push_back(s);
   }
   for (const std::string& v : ini.NumberedValues(sec, "competence")) {  // nom;valeur
     const auto f = SplitFields(v, ';');
@@ -192,7 +195,15 @@ TSpellEffect SpellEffectFromText(const std::string& word) {
                                                             {"conjuration", TSpellEffect::Conjure},
                                                             {"nourrir", TSpellEffect::Feed},
                                                             {"peur", TSpellEffect::Fear},
-                                                            {"ressusciter", TSpellEffect::Revive}};
+                                                            {"ressusciter", TSpellEffect::Revive},
+                                                            {"frappe", TSpellEffect::Strike},
+                                                            {"finition", TSpellEffect::Finisher},
+                                                            {"forme", TSpellEffect::Form},
+                                                            {"racine", TSpellEffect::Root},
+                                                            {"bouclier", TSpellEffect::Shield},
+                                                            {"arme", TSpellEffect::WeaponBuff},
+                                                            {"protection", TSpellEffect::Protection},
+                                                            {"camouflage", TSpellEffect::Stealth}};
   auto it = kEffects.find(word);
   if (it != kEffects.end()) return it->second;
   M.Error("Scenario : effet inconnu : " + word);

@@ -9,9 +9,10 @@ namespace {
 
 const std::set<std::string> kClasses{"Démoniste", "Chasseur", "Chasseresse", "Mage",   "Guerrier", "Prêtre",
                                      "Prêtresse", "Druide",   "Druidesse",   "Voleur", "Chaman",   "Paladin"};
-const std::set<std::string> kEffects{"aucun",    "degats",      "dot",          "drain",     "soin",
-                                     "buff",     "invocation",  "soinfamilier", "connexion", "melee",
-                                     "distance", "conjuration", "nourrir",      "peur",      "ressusciter"};
+const std::set<std::string> kEffects{
+    "aucun",     "degats", "dot",      "drain",       "soin",    "buff",       "invocation",  "soinfamilier",
+    "connexion", "melee",  "distance", "conjuration", "nourrir", "peur",       "ressusciter", "frappe",
+    "finition",  "forme",  "racine",   "bouclier",    "arme",    "protection", "camouflage"};
 
 struct TRange {
   const char* Key;
@@ -105,7 +106,13 @@ class TChecker {
       }
       int64_t offset = 0;
       if (!ParseInt(f[0], offset) || offset < 0) Say(s.KeyLines[k], key + ": bad spell offset \"" + f[0] + "\"");
-      if (!kEffects.count(Trim(f[7]))) Say(s.KeyLines[k], key + ": unknown spell effect \"" + Trim(f[7]) + "\"");
+      const std::string effect = Trim(f[7]);
+      if (!kEffects.count(effect)) Say(s.KeyLines[k], key + ": unknown spell effect \"" + effect + "\"");
+      int64_t n = 0;
+      if (f.size() > 14 && !Trim(f[14]).empty() && (!ParseInt(f[14], n) || n < 0 || n > 4))
+        Say(s.KeyLines[k], key + ": bad power kind \"" + Trim(f[14]) + "\"");
+      if (effect == "forme" && (f.size() < 9 || !ParseInt(f[8], n) || (n != 0 && n != 1 && n != 3)))
+        Say(s.KeyLines[k], key + ": a form needs its power kind as valeur (0, 1 or 3)");
     }
   }
 

@@ -218,7 +218,7 @@ void TPracticeWorld::StepCharacter(int32_t ch, uint64_t dt) {
   }
   if (c.FollowId != 0 && !c.Forward && !c.Backward) {
     if (const TUnit* leader = Unit(c.FollowId); leader && !leader->Dead)
-      MoveTowards(u, leader->X, leader->Y, kRunSpeed, dt, 300);
+      MoveTowards(u, leader->X, leader->Y, kRunSpeed * (Stealthed(u) ? kStealthSpeed : 1.0), dt, 300);
   }
   StepCasting(ch, c);
   StepAutoAttacks(c);
@@ -232,7 +232,8 @@ void TPracticeWorld::StepMovement(TCharacter& c, TUnit& u, uint64_t dt) {
   if (turn != 0) {
     u.Heading = std::fmod(u.Heading + turn * 360.0 * static_cast<double>(dt) / kTurnMsPerTurn + 720.0, 360.0);
   }
-  const double speed = (c.Forward ? kRunSpeed : 0.0) - (c.Backward ? kBackSpeed : 0.0);
+  const double speed =
+      ((c.Forward ? kRunSpeed : 0.0) - (c.Backward ? kBackSpeed : 0.0)) * (Stealthed(u) ? kStealthSpeed : 1.0);
   if (speed == 0 || FNow < u.RootedUntil) return;
   const double dist = speed * static_cast<double>(dt) / 1000.0;
   const double rad = u.Heading * kPi / 180.0;
@@ -342,6 +343,7 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     u.Health = u.HealthMax;
     u.X = u.HomeX, u.Y = u.HomeY;
     u.Auras.clear();
+    u.RootedUntil = 0;
     u.TargetId = u.FirstAttackerId = 0;
     u.NetThrown = u.Returning = false;
     u.Looted = u.Skinned = false;
@@ -354,7 +356,9 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     if (u.Hostile && !u.Returning) {
       for (const TCharacter& c : FCharacters) {
         const TUnit& cu = CharUnit(c);
-        if (cu.Dead || c.Ghost || DistanceBetween(u, cu) > kAggroRange || !InSight(u, cu)) continue;
+        // A character in stealth is noticed only much closer.
+        const double reach = Stealthed(cu) ? kAggroRange * kStealthAggro : kAggroRange;
+        if (cu.Dead || c.Ghost || DistanceBetween(u, cu) > reach || !InSight(u, cu)) continue;
         u.TargetId = cu.Id;
         u.NextSwing = FNow + 1500;
         Note(CharacterIndexOfUnit(cu.Id), "aggro", u.Name);
@@ -377,6 +381,7 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     u.Returning = true;
     u.NetThrown = false;
     u.Health = u.HealthMax;
+    u.RootedUntil = 0;
     std::erase_if(u.Auras, [](const TAura& a) { return a.Debuff; });
     Note(0, "evade", u.Name);
     return;
@@ -395,6 +400,11 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     }
     // Progress is getting closer than ever in this chase: jostling to and fro against two rocks is
     // none.
+    // Held in place (rooted), a creature waits: that is no chase getting nowhere.
+    if (FNow < u.RootedUntil) {
+      u.ChaseStillSince = 0;
+      return;
+    }
     MoveTowards(u, t->X, t->Y, kCreatureSpeed, dt, kMeleeRange * 0.8);
     const double now = DistanceBetween(u, *t);
     if (u.ChaseStillSince == 0 || now < u.ChaseClosest - 0.5) {
@@ -406,7 +416,10 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
   u.ChaseStillSince = 0;
   if (FNow >= u.NextSwing) {
     u.NextSwing = FNow + 2000;
-    DealDamage(u, *Unit(u.TargetId), RollDamage(u.Damage), "Attaque");
+    TUnit& victim = *Unit(u.TargetId);
+    int32_t armor = 0;  // protective buffs take some of each blow
+    for (const TAura& a : victim.Auras) armor += a.Armor;
+    DealDamage(u, victim, std::max(1, RollDamage(u.Damage) - armor), "Attaque");
   }
 }
 
@@ -551,6 +564,7 @@ void TPracticeWorld::Follow(int32_t ch, const std::string& name) {
 void TPracticeWorld::CharacterDies(TUnit& u) {
   const int32_t ch = CharacterIndexOfUnit(u.Id);
   TCharacter& c = *Character(ch);
+  LeaveForm(ch, c);
   u.Dead = true;
   u.Health = 0;
   c.Casting.reset();

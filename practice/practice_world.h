@@ -38,6 +38,12 @@ constexpr uint64_t kStepMs = 50;
 constexpr uint64_t kFlagMs = 1000;  // how long an error flag (range, facing) stays reported
 constexpr uint64_t kSicknessMs = 60000;
 constexpr uint64_t kGlobalCooldownMs = 1500;
+constexpr double kStealthSpeed = 0.7;        // walking in stealth, a share of the usual speed
+constexpr double kStealthAggro = 1.0 / 3.0;  // creatures notice a stealthed character this much closer
+constexpr int32_t kMaxComboPoints = 5;
+constexpr int32_t kEnergyMax = 100;  // energy in cat form
+constexpr int32_t kRageMax = 100;    // rage in bear form
+constexpr uint64_t kWeakenedSoulMs = 15000;
 constexpr int32_t kBookSpell = 1;
 constexpr int32_t kBookPet = 2;
 
@@ -58,8 +64,19 @@ enum class TSpellEffect {
   Conjure,
   Feed,
   Fear,
-  Revive
+  Revive,
+  Strike,      // melee strike; with energy, one combo point on the target
+  Finisher,    // spends the combo points on the target: Amount x points
+  Form,        // enters or leaves a shapeshift form
+  Root,        // holds a creature in place
+  Shield,      // absorbs damage, then the shielded unit's soul is weakened
+  WeaponBuff,  // a buff named after the main-hand weapon: more melee damage
+  Protection,  // a buff that lowers the melee damage taken
+  Stealth      // enters or leaves stealth
 };
+
+// Power kinds: what a unit's Power holds.
+constexpr int32_t kPowerMana = 0, kPowerRage = 1, kPowerFocus = 2, kPowerEnergy = 3;
 
 struct TAura {
   std::string Name;
@@ -68,6 +85,8 @@ struct TAura {
   int32_t TickAmount = 0;  // damage (debuff) or healing per tick, every 2000 ms
   uint64_t NextTick = 0;
   int32_t SourceId = 0;
+  int32_t Absorb = 0;  // a shield: damage it still takes in
+  int32_t Armor = 0;   // taken off each melee blow received
 };
 
 struct TPracticeSpell {
@@ -84,7 +103,8 @@ struct TPracticeSpell {
   int32_t Range = 3000;
   int32_t MinRange = 0;
   int32_t DurationMs = 0;
-  std::string Aura;  // buff or debuff name; the spell's name when empty
+  std::string Aura;        // buff or debuff name; the spell's name when empty
+  int32_t PowerKind = -1;  // what the cost is paid in; -1: the character's own power kind
   uint64_t ReadyAt = 0;
   std::string Description() const { return Name + ";" + Rank + ";" + std::to_string(Cost); }
   std::string AuraName() const { return Aura.empty() ? Name : Aura; }
@@ -196,6 +216,12 @@ struct TCharacter {
   bool FeedPending = false;                          // the feeding spell waits for a click on food
   bool FoodOnCursor = false;                         // food picked up from the bags, waiting to be dropped on the pet
   int32_t FollowId = 0;
+  // Combo points: they belong to one target; a new target starts from none.
+  int32_t ComboTargetId = 0, ComboPoints = 0;
+  // Shapeshift form: the aura of the form (empty: none), and the mana put aside meanwhile.
+  std::string Form;
+  int32_t FormSavedPowerKind = 0, FormSavedPower = 0, FormSavedPowerMax = 0;
+  int32_t WeaponBuffBonus = 0;  // melee bonus while the weapon's own buff is on
   // Death
   bool Ghost = false;
   double CorpseX = 0, CorpseY = 0;
@@ -273,6 +299,9 @@ class TPracticeWorld {
   void TargetUnit(int32_t ch, int32_t unitId);
   void TargetLastTarget(int32_t ch);
   void TargetLastEnemy(int32_t ch);
+  // The combo points a character has on its current target.
+  int32_t ComboPointsOnTarget(const TCharacter& c) const;
+  bool Stealthed(const TUnit& u) const { return u.HasAura("Camouflage"); }
   void ClearTarget(int32_t ch);
   void PetAttack(int32_t ch);
   void PetFollow(int32_t ch);
@@ -310,6 +339,13 @@ class TPracticeWorld {
   void StepAuras(TUnit& u);
   void Interrupt(int32_t ch, TCharacter& c, const std::string& why);
   bool CheckOffensive(int32_t ch, TCharacter& c, const TPracticeSpell& s, TUnit* caster);
+  // The unit a friendly spell lands on: the current target when it is a character, otherwise the
+  // caster (0 with a failure event when the friend cannot take it).
+  int32_t FriendlyTarget(int32_t ch, TCharacter& c, const TPracticeSpell& s);
+  void ApplyFriendly(int32_t ch, TCharacter& c, const TPracticeSpell& s, TUnit& target);
+  void ToggleForm(int32_t ch, TCharacter& c, const TPracticeSpell& s);
+  void LeaveForm(int32_t ch, TCharacter& c);
+  void BreakStealth(TUnit& u);
   void ApplySpell(int32_t ch, TCharacter& c, const TPracticeSpell& s, int32_t casterId, int32_t targetId);
   void ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& caster, TUnit& target);
   void ApplySelf(int32_t ch, TCharacter& c, const TPracticeSpell& s);

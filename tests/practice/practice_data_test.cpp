@@ -12,6 +12,7 @@
 #include "practice/practice_addon.h"
 #include "practice/practice_ini.h"
 #include "practice/practice_scenario.h"
+#include "practice/practice_scenario_check.h"
 #include "support/sim_fixture.h"
 
 using namespace practice;
@@ -158,5 +159,136 @@ TEST_F(PracticeDataTest, AccountsScrollsAndTheSavedVariablesTree) {
       listed |= f[0] == k.Buff && std::find(f.begin() + 1, f.end(), k.Name) != f.end();
     }
     EXPECT_TRUE(listed) << k.Name;
+  }
+}
+
+// The scenarios of the druid, priest, rogue and shaman, and of the warrior with a priest: clean for
+// the checker, the classes in one group with the spells their routines ask for, named byte for byte.
+TEST(PracticeDataFiles, TheClassAndPartyScenariosLoadClean) {
+  const std::vector<std::string> priest{"Attaque",
+                                        "Tir",
+                                        "Châtiment",
+                                        "Soins inférieurs;Rang 1",
+                                        "Soins inférieurs;Rang 2",
+                                        "Soins inférieurs;Rang 3",
+                                        "Rénovation;Rang 1",
+                                        "Rénovation;Rang 2",
+                                        "Mot de pouvoir : Bouclier",
+                                        "Mot de l'ombre : Douleur",
+                                        "Mot de pouvoir : Robustesse",
+                                        "Feu intérieur",
+                                        "Cri psychique",
+                                        "Attaque mentale"};
+  const std::vector<std::string> druid{"Forme d'ours",
+                                       "Forme de sélénien",
+                                       "Colère",
+                                       "Eclat lunaire",
+                                       "Sarments",
+                                       "Toucher guérisseur;Rang 1",
+                                       "Toucher guérisseur;Rang 2",
+                                       "Toucher guérisseur;Rang 3",
+                                       "Marque du fauve",
+                                       "Epines",
+                                       "Emprise de la nature",
+                                       "Attaque"};
+  const std::vector<std::string> rogue{"Attaque pernicieuse", "Eviscération", "Camouflage", "Lancer", "Attaque"};
+  const std::vector<std::string> shaman{"Eclair;Rang 1",         "Eclair;Rang 2",           "Eclair;Rang 3",
+                                        "Bouclier de foudre",    "Totem de Peau de pierre", "Vague de soins;Rang 1",
+                                        "Vague de soins;Rang 2", "Arme Croque-roc",         "Attaque"};
+  struct Want {
+    std::string classe, race;
+    int32_t level;
+    std::vector<std::string> spells;
+  };
+  struct File {
+    std::string name;
+    std::vector<Want> characters;
+  };
+  const File files[] = {
+      {"Durotar-classes.ini",
+       {{"Druide", "Tauren", 12, druid},
+        {"Prêtre", "Troll", 12, priest},
+        {"Voleur", "Orc", 12, rogue},
+        {"Chaman", "Orc", 12, shaman}}},
+      {"Durotar-groupe.ini",
+       {{"Guerrier", "Orc", 15, {"Attaque", "Frappe héroïque", "Charge"}}, {"Prêtre", "Troll", 12, priest}}},
+  };
+  for (const File& f : files) {
+    TPracticeIni ini;
+    ASSERT_TRUE(ini.LoadFromFile(kData + "/Practice/" + f.name)) << f.name;
+    for (const TScenarioProblem& p : CheckScenario(ini)) ADD_FAILURE() << f.name << ":" << p.Line << ": " << p.Text;
+    TPracticeWorld w;
+    ASSERT_TRUE(LoadScenario(ini, w)) << f.name;
+    ASSERT_EQ(w.CharacterCount(), static_cast<int32_t>(f.characters.size())) << f.name;
+    for (int32_t i = 1; i <= w.CharacterCount(); ++i) {
+      const TCharacter& c = *w.Character(i);
+      const Want& want = f.characters[static_cast<size_t>(i - 1)];
+      EXPECT_EQ(c.Classe, want.classe) << f.name << " " << i;
+      EXPECT_EQ(c.Race, want.race) << f.name << " " << i;
+      EXPECT_EQ(w.CharUnit(c).Level, want.level) << f.name << " " << i;
+      EXPECT_TRUE(c.InGroup) << f.name << " " << i;
+      EXPECT_EQ(c.Account, i) << f.name;
+      for (const std::string& spell : want.spells) {
+        const auto part = SplitFields(spell, ';');
+        const bool known = std::any_of(c.Spells.begin(), c.Spells.end(), [&](const TPracticeSpell& s) {
+          return s.Name == part[0] && (part.size() == 1 || s.Rank == part[1]);
+        });
+        EXPECT_TRUE(known) << f.name << " " << c.Classe << " lacks " << spell;
+      }
+      // Offsets are the places in the book: never twice the same.
+      std::set<std::pair<int32_t, int32_t>> offsets;
+      for (const TPracticeSpell& s : c.Spells)
+        EXPECT_TRUE(offsets.insert({s.BookType, s.Offset}).second) << f.name << " " << s.Name;
+    }
+  }
+}
+
+TEST(PracticeDataFiles, WhatTheNewClassesNeedIsInTheirHands) {
+  TPracticeWorld w;
+  ASSERT_TRUE(LoadScenarioFile(kData + "/Practice/Durotar-classes.ini", w));
+  auto spell = [&](int32_t ch, const std::string& name) -> const TPracticeSpell& {
+    for (const TPracticeSpell& s : w.Character(ch)->Spells)
+      if (s.Name == name) return s;
+    ADD_FAILURE() << name;
+    return w.Character(ch)->Spells.front();
+  };
+  // The shadow word's debuff under the name the add-on reports, and the forms with their power kinds.
+  EXPECT_EQ(spell(2, "Mot de l'ombre : Douleur").AuraName(), "Mot de l'ombre\xC3\x82\xC2\xA0: Douleur");
+  EXPECT_EQ(spell(1, "Forme d'ours").Effect, TSpellEffect::Form);
+  EXPECT_EQ(spell(1, "Forme d'ours").Amount, kPowerRage);
+  EXPECT_EQ(spell(1, "Forme de sélénien").Amount, kPowerMana);
+  EXPECT_EQ(spell(3, "Attaque pernicieuse").Effect, TSpellEffect::Strike);
+  EXPECT_EQ(spell(3, "Eviscération").Effect, TSpellEffect::Finisher);
+  EXPECT_EQ(w.CharUnit(*w.Character(3)).PowerKind, kPowerEnergy);
+  // A wand for the priest's "Tir", a throwing weapon for the rogue, a main-hand weapon for the shaman.
+  EXPECT_EQ(w.Character(2)->Bags.at({5, 18}).Item, "Baguette magique inférieure");
+  EXPECT_EQ(w.ItemKind(w.Character(3)->Bags.at({5, 18}).Item)->Kind, "arme");
+  EXPECT_EQ(w.ItemKind(w.Character(4)->Bags.at({5, 16}).Item)->Kind, "arme");
+  // Food for all, drink for the mana users, bandages and potions.
+  for (int32_t ch = 1; ch <= 4; ++ch) {
+    const TCharacter& c = *w.Character(ch);
+    int32_t food = 0, drink = 0, bandages = 0, potions = 0;
+    for (const auto& [at, slot] : c.Bags) {
+      const TItemKind* k = at.first < 5 ? w.ItemKind(slot.Item) : nullptr;
+      if (!k) continue;
+      food += k->Kind == "nourriture", drink += k->Kind == "boisson", bandages += k->Kind == "bandage";
+      potions += k->Kind == "soins";
+    }
+    EXPECT_GT(food, 0) << ch;
+    EXPECT_EQ(drink > 0, w.CharUnit(c).PowerKind == kPowerMana) << ch;
+    EXPECT_GT(bandages, 0) << ch;
+    EXPECT_GT(potions, 0) << ch;
+  }
+  // They stand on the corners of the level 10-15 loop.
+  TPracticeIni cycles;
+  ASSERT_TRUE(cycles.LoadFromFile(kData + "/Cycles.ini"));
+  std::set<std::pair<int64_t, int64_t>> corners;
+  for (int j = 1; cycles.HasKey("Cycle-2", "x" + std::to_string(j)); ++j)
+    corners.insert(
+        {cycles.GetInt("Cycle-2", "x" + std::to_string(j)), cycles.GetInt("Cycle-2", "y" + std::to_string(j))});
+  ASSERT_EQ(cycles.GetInt("Cycle-2", "levelFrom"), 10);
+  for (int32_t ch = 1; ch <= 4; ++ch) {
+    const TUnit& u = w.CharUnit(*w.Character(ch));
+    EXPECT_TRUE(corners.count({std::llround(u.X), std::llround(u.Y)})) << ch;
   }
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "practice/practice_addon.h"
+#include "practice/practice_client.h"
 #include "practice/practice_scenario.h"
 #include "practice_support.h"
 #include "support/sim_fixture.h"
@@ -468,11 +470,477 @@ TEST_F(PracticeWorldTest, ACreatureThatCannotGetAtItsTargetGivesUp) {
 TEST(PracticeScenario, AnOutlandishLevelIsHeldToTheLevelRange) {
   // Found by fuzzing: the health derived from a huge level overflowed.
   TPracticeWorld w;
-  ASSERT_TRUE(practice_test::LoadText("[Monde]\n[Creature-1]\nnom=X\nniveau=1024819115206085942\nx=1\ny=1\n"
-                                      "[Personnage-1]\nnom=Y\nclasse=Mage\nniveau=-7\n",
-                                      w));
+  ASSERT_TRUE(
+      practice_test::LoadText("[Monde]\n[Creature-1]\nnom=X\nniveau=1024819115206085942\nx=1\ny=1\n"
+                              "[Personnage-1]\nnom=Y\nclasse=Mage\nniveau=-7\n",
+                              w));
   const TUnit& creature = w.Units().front();
   EXPECT_EQ(creature.Level, 80);
   EXPECT_EQ(creature.HealthMax, 40 + 20 * 80);
   EXPECT_EQ(w.CharUnit(*w.Character(1)).Level, 1);
+}
+
+// --- Party spells, energy and combo points, forms, roots, shields, stealth ---------------------
+
+namespace {
+
+// A priest with a warrior of her party 1000 away and a boar 2000 in front of her; a rogue, a druid
+// and a shaman each far from the others, each with a boar of its own a step away.
+const char* kClassesScenario = R"(
+[Monde]
+zone=Durotar
+[Creature-1]
+nom=Sanglier de Durotar
+niveau=11
+vie=300
+degats=10
+x=502000
+y=500000
+[Creature-2]
+nom=Sanglier du voleur
+niveau=11
+vie=300
+degats=10
+positions=500400,520000;520000,520400
+[Creature-3]
+nom=Sanglier du druide
+niveau=11
+vie=300
+degats=10
+x=541000
+y=540000
+[Creature-4]
+nom=Sanglier du chaman
+niveau=11
+vie=300
+degats=10
+x=561000
+y=560000
+[Personnage-1]
+nom=Nyla
+classe=Prêtre
+race=Troll
+niveau=12
+viemax=220
+puissancemax=400
+x=500000
+y=500000
+orientation=0
+groupe=1
+sort1=1;1;Soins inférieurs;Rang 2;45;0;0;soin;80;4000
+sort2=2;1;Soins inférieurs;Rang 3;75;2000;0;soin;150;4000
+sort3=3;1;Mot de pouvoir : Bouclier;Rang 1;45;0;4000;bouclier;44;4000;30000
+sort4=4;1;Châtiment;Rang 1;25;1500;0;degats;20;3000
+sort5=5;1;Feu intérieur;Rang 1;20;0;0;buff;0;0;600000
+sort6=6;1;Rénovation;Rang 1;30;0;0;soin;45;4000;15000
+sort7=7;1;Mot de pouvoir : Robustesse;Rang 1;30;0;0;buff;0;4000;1800000
+[Personnage-2]
+nom=Morgash
+classe=Guerrier
+niveau=15
+viemax=380
+typepuissance=1
+puissancemax=100
+puissance=0
+x=501000
+y=500000
+groupe=1
+[Personnage-3]
+nom=Sly
+classe=Voleur
+niveau=12
+viemax=240
+typepuissance=3
+puissancemax=100
+x=500000
+y=520000
+orientation=0
+sort1=1;1;Attaque pernicieuse;Rang 2;45;0;0;frappe;20;500
+sort2=2;1;Eviscération;Rang 2;35;0;0;finition;15;500
+sort3=3;1;Camouflage;Rang 1;0;0;0;camouflage;0;0
+[Personnage-4]
+nom=Orm
+classe=Druide
+race=Tauren
+niveau=12
+viemax=250
+puissancemax=400
+x=540000
+y=540000
+orientation=0
+sort1=1;1;Forme d'ours;;0;0;0;forme;1;0;0;Forme d'ours
+sort2=2;1;Forme de félin;;0;0;0;forme;3;0;0;Forme de félin
+sort3=3;1;Forme de sélénien;;0;0;0;forme;0;0;0;Forme de sélénien
+sort4=4;1;Sarments;Rang 1;50;1500;0;racine;0;3000;12000
+sort5=5;1;Colère;Rang 2;35;2000;0;degats;30;3000
+sort6=6;1;Griffe;Rang 1;40;0;0;frappe;15;500;0;;0;0;3
+sort7=7;1;Mutiler;Rang 1;10;0;6000;frappe;20;500;0;;0;0;1
+[Personnage-5]
+nom=Orgal
+classe=Chaman
+niveau=12
+viemax=250
+puissancemax=350
+x=560000
+y=560000
+orientation=0
+sort1=1;1;Attaque;;0;0;0;melee;0;500
+sort2=2;1;Arme Croque-roc;Rang 1;30;0;0;arme;100;0;300000
+sort3=3;1;Totem de Peau de pierre;Rang 1;25;0;0;protection;100;0;120000;Peau de pierre
+equipement1=16;Hache en fer;0
+)";
+
+class PracticeClassesTest : public SimTest {
+ protected:
+  PracticeClassesTest() {
+    EXPECT_TRUE(practice_test::LoadText(kClassesScenario, W));
+    W.AdvanceTo(1000);
+  }
+  TUnit& U(int32_t ch) { return W.CharUnit(*W.Character(ch)); }
+  TCharacter& C(int32_t ch) { return *W.Character(ch); }
+  TUnit& Named(const std::string& name) {
+    for (const TUnit& u : W.Units())
+      if (u.Name == name) return *W.Unit(u.Id);
+    ADD_FAILURE() << name;
+    return U(1);
+  }
+  // The last event of a character of that kind, or "".
+  std::string Last(int32_t ch, const std::string& kind) const {
+    std::string text;
+    for (const TPracticeEvent& e : W.Log().Events())
+      if (e.Character == ch && e.Kind == kind) text = e.Text;
+    return text;
+  }
+  void Wait(uint64_t ms) { W.AdvanceTo(W.Now() + ms); }
+  // No resting regeneration for these characters: health and power change only by what is tested.
+  void NoRegen(std::initializer_list<int32_t> chars) {
+    for (int32_t ch : chars) C(ch).NextRegen = UINT64_MAX;
+  }
+  TPracticeWorld W;
+};
+
+const char* kHealMorgash = R"(/script TargetUnit("Morgash")CastSpell(1,BOOKTYPE_SPELL);TargetLastTarget();)";
+
+}  // namespace
+
+TEST_F(PracticeClassesTest, AHealCastOnANamedFriendHealsTheFriendAndTheTargetComesBack) {
+  NoRegen({1, 2});
+  TUnit& boar = Named("Sanglier de Durotar");
+  W.TargetUnit(1, boar.Id);
+  U(1).Health = 100, U(2).Health = 100;
+  ASSERT_TRUE(ExecuteChatLine(W, 1, kHealMorgash));
+  EXPECT_EQ(U(2).Health, 180);
+  EXPECT_EQ(U(1).Health, 100);
+  EXPECT_EQ(U(1).Power, 400 - 45);
+  EXPECT_EQ(U(1).TargetId, boar.Id);
+  EXPECT_EQ(Last(1, "heal"), "Soins inférieurs -> Morgash +80");
+  EXPECT_EQ(Last(1, "cast"), "Soins inférieurs -> Morgash");
+  // A friendly spell with nobody friendly targeted lands on the caster: creature target or none.
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(1, 1, kBookSpell));
+  EXPECT_EQ(U(1).Health, 180);
+  EXPECT_EQ(Last(1, "heal"), "Soins inférieurs -> Nyla +80");
+  // A buff of no range never leaves its caster, friend targeted or not; a buff with a range does.
+  W.TargetByName(1, "Morgash");
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(1, 5, kBookSpell));
+  EXPECT_TRUE(U(1).HasAura("Feu intérieur"));
+  EXPECT_FALSE(U(2).HasAura("Feu intérieur"));
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(1, 7, kBookSpell));
+  EXPECT_TRUE(U(2).HasAura("Mot de pouvoir : Robustesse"));
+  EXPECT_FALSE(U(1).HasAura("Mot de pouvoir : Robustesse"));
+  EXPECT_EQ(Last(1, "buff"), "Mot de pouvoir : Robustesse -> Morgash");
+  // Healing over time on the friend.
+  Wait(1500);
+  U(2).Health = 100;
+  ASSERT_TRUE(W.CastSpell(1, 6, kBookSpell));
+  EXPECT_TRUE(U(2).HasAura("Rénovation"));
+  Wait(15100);
+  EXPECT_EQ(U(2).Health, 100 + 7 * 6);  // 45 over seven ticks of 2 s, 6 each
+}
+
+TEST_F(PracticeClassesTest, AHealOnAFriendOutOfReachFailsAndChangesNothing) {
+  struct Case {
+    const char* what;
+    double dx, dy;
+    bool dead, rock;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"out of range", 4500, 0, false, false, "Soins inférieurs hors de portee"},
+      {"dead", 0, 0, true, false, "Soins inférieurs cible morte"},
+      {"behind a rock", 0, 0, false, true, "Soins inférieurs hors du champ de vision"},
+  };
+  for (const Case& c : cases) {
+    TPracticeWorld w;
+    ASSERT_TRUE(practice_test::LoadText(kClassesScenario, w));
+    w.AdvanceTo(1000);
+    TUnit& priest = w.CharUnit(*w.Character(1));
+    TUnit& friendUnit = w.CharUnit(*w.Character(2));
+    friendUnit.X += c.dx, friendUnit.Y += c.dy;
+    friendUnit.Health = c.dead ? 0 : 100;
+    friendUnit.Dead = c.dead;
+    if (c.rock) w.Obstacles.push_back(TObstacle{500500, 500000, 100});
+    priest.Health = 100;
+    ASSERT_TRUE(ExecuteChatLine(w, 1, kHealMorgash)) << c.what;
+    EXPECT_EQ(friendUnit.Health, c.dead ? 0 : 100) << c.what;
+    EXPECT_EQ(priest.Health, 100) << c.what;
+    EXPECT_EQ(priest.Power, 400) << c.what;
+    EXPECT_EQ(priest.TargetId, 0) << c.what;  // the target before the line
+    std::string failure;
+    for (const TPracticeEvent& e : w.Log().Events())
+      if (e.Kind == "cast failed") failure = e.Text;
+    EXPECT_EQ(failure, c.failure) << c.what;
+  }
+}
+
+TEST_F(PracticeClassesTest, OffensiveSpellsRefuseAFriendAndTimedHealsKeepTheirTarget) {
+  NoRegen({1, 2});
+  W.TargetByName(1, "Morgash");
+  EXPECT_FALSE(W.CastSpell(1, 4, kBookSpell));
+  EXPECT_EQ(Last(1, "cast failed"), "Châtiment pas de cible");
+  // The heal with a cast time lands on the friend targeted when it began, whatever is targeted then.
+  U(1).Health = 100, U(2).Health = 100;
+  ASSERT_TRUE(W.CastSpell(1, 2, kBookSpell));
+  W.TargetLastTarget(1);
+  EXPECT_EQ(U(1).TargetId, 0);
+  Wait(2100);
+  EXPECT_EQ(U(2).Health, 250);
+  EXPECT_EQ(U(1).Health, 100);
+  // A friend who runs out of reach during the cast is not healed.
+  W.TargetByName(1, "Morgash");
+  ASSERT_TRUE(W.CastSpell(1, 2, kBookSpell));
+  U(2).X += 5000;
+  Wait(2100);
+  EXPECT_EQ(U(2).Health, 250);
+  EXPECT_EQ(Last(1, "cast failed"), "Soins inférieurs hors de portee");
+}
+
+TEST_F(PracticeClassesTest, EnergyComesBackTwentyEveryTwoSecondsInAndOutOfCombat) {
+  U(3).Power = 0;
+  Wait(2000);
+  EXPECT_EQ(U(3).Power, 20);
+  Named("Sanglier du voleur").TargetId = U(3).Id;  // in combat now
+  ASSERT_TRUE(W.InCombat(C(3)));
+  Wait(4000);
+  EXPECT_EQ(U(3).Power, 60);
+  Wait(10000);
+  EXPECT_EQ(U(3).Power, 100);
+}
+
+TEST_F(PracticeClassesTest, StrikesEarnComboPointsOnTheirTargetAndTheFinisherSpendsThem) {
+  std::vector<TUnit*> boars;
+  for (const TUnit& u : W.Units())
+    if (u.Name == "Sanglier du voleur") boars.push_back(W.Unit(u.Id));
+  ASSERT_EQ(boars.size(), 2u);
+  TUnit& boar = *boars[0];
+  boar.HealthMax = boar.Health = 1000;
+  W.TargetUnit(3, boar.Id);
+  EXPECT_FALSE(W.CastSpell(3, 2, kBookSpell));
+  EXPECT_EQ(Last(3, "cast failed"), "Eviscération pas de points de combo");
+  TAddon addon(W, 3, 0);
+  for (int32_t points = 1; points <= 6; ++points) {
+    U(3).Power = 100;
+    ASSERT_TRUE(W.CastSpell(3, 1, kBookSpell)) << points;
+    Wait(1500);
+    EXPECT_EQ(W.ComboPointsOnTarget(C(3)), std::min(points, 5));
+  }
+  EXPECT_EQ(boar.Health, 1000 - 6 * 20);
+  EXPECT_EQ(addon.Record3(W.Now(), {0, 0})[8], 5);
+  U(3).Power = 100;
+  ASSERT_TRUE(W.CastSpell(3, 2, kBookSpell));
+  EXPECT_EQ(boar.Health, 1000 - 6 * 20 - 5 * 15);
+  EXPECT_EQ(W.ComboPointsOnTarget(C(3)), 0);
+  EXPECT_EQ(addon.Record3(W.Now(), {0, 0})[8], 0);
+  // Points belong to their target: another target starts from none, and back on the first one
+  // its points are still there.
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(3, 1, kBookSpell));
+  boars[1]->X = boars[1]->HomeX = U(3).X + 300, boars[1]->Y = boars[1]->HomeY = U(3).Y;
+  W.TargetUnit(3, boars[1]->Id);
+  EXPECT_EQ(W.ComboPointsOnTarget(C(3)), 0);
+  Wait(1500);
+  U(3).Power = 100;
+  ASSERT_TRUE(W.CastSpell(3, 1, kBookSpell)) << Last(3, "cast failed");
+  EXPECT_EQ(W.ComboPointsOnTarget(C(3)), 1);
+  W.TargetUnit(3, boar.Id);
+  EXPECT_EQ(W.ComboPointsOnTarget(C(3)), 0);  // the points went with the new target
+  // A strike out of melee range is refused.
+  Wait(1500);
+  boar.X = U(3).X + 900;
+  EXPECT_FALSE(W.CastSpell(3, 1, kBookSpell));
+  EXPECT_EQ(Last(3, "cast failed"), "Attaque pernicieuse hors de portee");
+}
+
+TEST_F(PracticeClassesTest, FormsSwitchThePowerKindAndGiveTheManaBack) {
+  NoRegen({4});
+  U(4).Power = 300;
+  ASSERT_TRUE(W.CastSpell(4, 1, kBookSpell));
+  EXPECT_TRUE(U(4).HasAura("Forme d'ours"));
+  EXPECT_EQ(U(4).PowerKind, kPowerRage);
+  EXPECT_EQ(U(4).Power, 0);
+  EXPECT_EQ(U(4).PowerMax, 100);
+  TAddon addon(W, 4, 0);
+  EXPECT_EQ(addon.Record1()[10], kPowerRage);  // after name, class, race, level and health
+  // A mana spell is refused in bear form and nothing is paid; a rage spell needs rage.
+  Wait(1500);
+  EXPECT_FALSE(W.CastSpell(4, 5, kBookSpell));
+  EXPECT_EQ(Last(4, "cast failed"), "Colère forme");
+  EXPECT_FALSE(W.CastSpell(4, 7, kBookSpell));
+  EXPECT_EQ(Last(4, "cast failed"), "Mutiler puissance");
+  // Leaving is a cast of its own, under the global cooldown.
+  ASSERT_TRUE(W.CastSpell(4, 1, kBookSpell));
+  EXPECT_EQ(Last(4, "form left"), "Forme d'ours");
+  EXPECT_FALSE(U(4).HasAura("Forme d'ours"));
+  EXPECT_EQ(U(4).PowerKind, kPowerMana);
+  EXPECT_EQ(U(4).Power, 300);
+  EXPECT_EQ(U(4).PowerMax, 400);
+  EXPECT_FALSE(W.CastSpell(4, 2, kBookSpell));
+  EXPECT_EQ(Last(4, "cast failed"), "Forme de félin recharge globale");
+  // Cat form: full energy; another form leaves the first one on the way.
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(4, 2, kBookSpell));
+  EXPECT_EQ(U(4).PowerKind, kPowerEnergy);
+  EXPECT_EQ(U(4).Power, 100);
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(4, 1, kBookSpell));
+  EXPECT_FALSE(U(4).HasAura("Forme de félin"));
+  EXPECT_TRUE(U(4).HasAura("Forme d'ours"));
+  EXPECT_EQ(Last(4, "form left"), "Forme de félin");
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(4, 1, kBookSpell));
+  EXPECT_EQ(U(4).Power, 300);
+  // Moonkin keeps mana and its spells: what is spent in it stays spent.
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(4, 3, kBookSpell));
+  EXPECT_TRUE(U(4).HasAura("Forme de sélénien"));
+  EXPECT_EQ(U(4).PowerKind, kPowerMana);
+  W.TargetUnit(4, Named("Sanglier du druide").Id);
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(4, 5, kBookSpell));
+  Wait(2100);
+  ASSERT_TRUE(W.CastSpell(4, 3, kBookSpell));
+  EXPECT_FALSE(U(4).HasAura("Forme de sélénien"));
+  EXPECT_EQ(U(4).Power, 300 - 35);
+}
+
+TEST_F(PracticeClassesTest, TheRootHoldsTheCreatureWithoutMakingItGiveUp) {
+  TUnit& boar = Named("Sanglier du druide");
+  boar.X = U(4).X + 2500;
+  W.TargetUnit(4, boar.Id);
+  ASSERT_TRUE(W.CastSpell(4, 4, kBookSpell));
+  Wait(1600);
+  EXPECT_TRUE(boar.HasAura("Sarments"));
+  EXPECT_EQ(boar.TargetId, U(4).Id);
+  const double x = boar.X;
+  Wait(11000);  // longer than a chase that gets nowhere may last
+  EXPECT_EQ(boar.X, x);
+  EXPECT_EQ(boar.TargetId, U(4).Id);
+  Wait(2000);
+  EXPECT_FALSE(boar.HasAura("Sarments"));
+  EXPECT_LT(boar.X, x - 500);  // free again, it comes
+}
+
+TEST_F(PracticeClassesTest, TheShieldTakesTheBlowsThenWeakensTheSoul) {
+  TUnit& boar = Named("Sanglier de Durotar");
+  W.TargetByName(1, "Morgash");
+  ASSERT_TRUE(W.CastSpell(1, 3, kBookSpell));
+  EXPECT_TRUE(U(2).HasAura("Mot de pouvoir : Bouclier"));
+  EXPECT_TRUE(U(2).HasAura("Ame affaiblie"));
+  EXPECT_FALSE(U(1).HasAura("Ame affaiblie"));
+  boar.X = U(2).X + 300, boar.Y = U(2).Y;
+  boar.TargetId = U(2).Id;
+  const int32_t before = U(2).Health;
+  Wait(12000);
+  int32_t absorbed = 0, taken = 0;
+  for (const TPracticeEvent& e : W.Log().Events()) {
+    if (e.Kind == "absorb") absorbed += std::stoi(e.Text.substr(e.Text.rfind(' ') + 1));
+    if (e.Kind == "damage" && e.Text.find(" Morgash ") != std::string::npos)
+      taken += std::stoi(e.Text.substr(e.Text.rfind(' ') + 1));
+  }
+  EXPECT_EQ(absorbed, 44);  // six blows or more, of 8 to 12
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(U(2).Health, before - taken);
+  EXPECT_FALSE(U(2).HasAura("Mot de pouvoir : Bouclier"));
+  // Not again on a weakened soul; after 15 s it takes.
+  EXPECT_FALSE(W.CastSpell(1, 3, kBookSpell));
+  EXPECT_EQ(Last(1, "cast failed"), "Mot de pouvoir : Bouclier ame affaiblie");
+  Wait(4000);
+  EXPECT_TRUE(W.CastSpell(1, 3, kBookSpell));
+}
+
+TEST_F(PracticeClassesTest, StealthShortensTheAggroSlowsTheWalkAndEndsOnAttack) {
+  TUnit& boar = Named("Sanglier du voleur");
+  boar.X = U(3).X + 5000;
+  ASSERT_TRUE(W.CastSpell(3, 3, kBookSpell));
+  EXPECT_TRUE(U(3).HasAura("Camouflage"));
+  TAddon addon(W, 3, 0);
+  EXPECT_EQ(addon.Record3(W.Now(), {0, 0})[10], 1);
+  // In stealth the boar notices her at a third of its distance only.
+  boar.X = U(3).X + kAggroRange * 0.5;
+  Wait(1000);
+  EXPECT_EQ(boar.TargetId, 0);
+  // Walking is slower.
+  const double x = U(3).X;
+  U(3).Heading = 180;
+  W.SetKey(3, 'Z', true);
+  Wait(1000);
+  W.SetKey(3, 'Z', false);
+  EXPECT_NEAR(x - U(3).X, kRunSpeed * kStealthSpeed, 1.0);
+  // Her strike ends it.
+  U(3).Heading = 0;
+  boar.X = U(3).X + 400;
+  W.TargetUnit(3, boar.Id);
+  ASSERT_TRUE(W.CastSpell(3, 1, kBookSpell));
+  EXPECT_FALSE(U(3).HasAura("Camouflage"));
+  EXPECT_EQ(addon.Record3(W.Now(), {0, 0})[10], 0);
+  // Not in combat; a blow taken ends it too.
+  Wait(1500);
+  EXPECT_FALSE(W.CastSpell(3, 3, kBookSpell));
+  EXPECT_EQ(Last(3, "cast failed"), "Camouflage en combat");
+  boar.TargetId = 0, boar.X = U(3).X + 5000;
+  W.AdvanceTo(W.Now() + 50);
+  ASSERT_TRUE(W.CastSpell(3, 3, kBookSpell));
+  boar.X = boar.HomeX = U(3).X + kAggroRange * kStealthAggro - 10;
+  Wait(3000);
+  EXPECT_EQ(boar.TargetId, U(3).Id);
+  EXPECT_FALSE(U(3).HasAura("Camouflage"));
+  EXPECT_EQ(Last(3, "stealth"), "off");
+}
+
+TEST_F(PracticeClassesTest, TheWeaponBuffBearsTheWeaponsNameAndTheStoneskinTakesOffBlows) {
+  TUnit& boar = Named("Sanglier du chaman");
+  ASSERT_TRUE(W.CastSpell(5, 2, kBookSpell));
+  EXPECT_TRUE(U(5).HasAura("Hache en fer"));
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(5, 3, kBookSpell));
+  EXPECT_TRUE(U(5).HasAura("Peau de pierre"));
+  boar.X = U(5).X + 400;
+  EXPECT_FALSE(U(5).HasAura("Totem de Peau de pierre"));
+  boar.HealthMax = boar.Health = 5000;
+  W.TargetUnit(5, boar.Id);
+  Wait(1500);
+  ASSERT_TRUE(W.CastSpell(5, 1, kBookSpell));
+  Wait(8000);
+  int32_t swings = 0, blows = 0;
+  for (const TPracticeEvent& e : W.Log().Events()) {
+    if (e.Kind != "damage") continue;
+    const int32_t amount = std::stoi(e.Text.substr(e.Text.rfind(' ') + 1));
+    if (e.Text.rfind("Orgal Attaque", 0) == 0) {
+      ++swings;
+      EXPECT_GE(amount, (4 + 2 * 12) * 80 / 100 + 100);
+    }
+    if (e.Text.rfind("Sanglier du chaman Attaque", 0) == 0) {
+      ++blows;
+      EXPECT_EQ(amount, 1);
+    }
+  }
+  EXPECT_GE(swings, 3);
+  EXPECT_GE(blows, 3);
+  // No weapon in the main hand: nothing to name the buff after.
+  C(5).Bags.erase({5, 16});
+  Wait(1500);
+  EXPECT_FALSE(W.CastSpell(5, 2, kBookSpell));
+  EXPECT_EQ(Last(5, "cast failed"), "Arme Croque-roc pas d'arme");
 }
