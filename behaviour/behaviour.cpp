@@ -148,8 +148,9 @@ bool TCreature::GererMort() {
 
 bool TCreature::GererDeplacement() {
   if (HasTarget()) return false;
-  // An assistant has no farm cycle of its own to walk: it keeps up with its leader.
-  if (TachePermanente->GetTache() == tpAssisterJoueur && !ModeBotChef.empty()) return GererDeplacementAssistant();
+  // An assistant has no farm cycle of its own to walk: it keeps up with its leader, and waits where
+  // it is while it has none.
+  if (TachePermanente->GetTache() == tpAssisterJoueur) return ModeBotChef.empty() || GererDeplacementAssistant();
   if (TachePermanente->GetTache() == tpFarmer) FParentCreatureManager->KMManager->ChercheCible();
   DeplacementManager->GestionMouvement(IsInInstance);
   return true;

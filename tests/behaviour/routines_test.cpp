@@ -541,3 +541,27 @@ TEST_F(RoutinesTest, FollowingByNameIsAskedAgainOnlyEveryFiveSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutinesTest, AnAssistantWithoutATargetTakesItsLeadersOrFollowsIt) {
+  P->TachePermanente->SetTachePermanente(tpAssisterJoueur);
+  P->Target->Name = "PasDeCible";
+  // No leader yet: it waits where it is, no Tab, no step of a farm cycle.
+  EXPECT_TRUE(P->GererDeplacement());
+  EXPECT_EQ(Sent(), Casts{});
+  EXPECT_TRUE(Sim().Window(Window)->KeyLog.empty());
+  P->ModeBotChef = "Thrall";
+  P->ModeBotChefOrdre = "go";
+  TCreatureSimple& leader = Member(1, "Thrall", 900, 1000, 8000);
+  leader.FInCombat = true;
+  EXPECT_TRUE(P->GererDeplacement());
+  EXPECT_EQ(Sent(), Casts{"/assist Thrall"});
+  // Out of its fight and gone quiet: followed by name.
+  leader.FInCombat = false;
+  Sim().RunFor(15000);
+  EXPECT_TRUE(P->GererDeplacement());
+  EXPECT_EQ(Sent(), Casts{"/follow Thrall"});
+}
+
+}  // namespace
