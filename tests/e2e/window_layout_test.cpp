@@ -1,6 +1,6 @@
 // scripts/run's layout on screens of every common size: the practice windows it plans, then
 // Tarnix placing its own two windows; no window may cover a block, and every block planned must
-// read cleanly at the size the plan gave it.
+// read cleanly at the size the plan gave it; PracticeClient's own windows go where the plan says.
 #include <filesystem>
 
 #include "app/tarnix_unit.h"
@@ -11,6 +11,7 @@
 #include "practice/practice_layout.h"
 #include "practice/practice_scenario.h"
 #include "practice/practice_sim.h"
+#include "practice/practice_view.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -81,6 +82,26 @@ TEST_P(WindowLayoutTest, NoWindowCoversABlockAndEveryPlannedBlockReads) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.find("couvre le bloc") != std::string::npos; }),
             0);
+  // PracticeClient.exe as scripts/run starts it (--characters 1,..,N; one window is given the plan's
+  // --size and --position) puts each of its windows' client areas exactly where the plan says.
+  practice::TPracticeOptions options;
+  options.Characters.clear();
+  for (int32_t i = 1; i <= c.Expected; ++i) options.Characters.push_back(i);
+  if (c.Expected == 1) {
+    const plat::TRect& r = layout.Clients[0];
+    options.Left = r.Left - frame.X / 2, options.Top = r.Top - (frame.Y - frame.X / 2);
+    options.Width = r.Width(), options.Height = r.Height(), options.SizeGiven = true;
+  }
+  practice::TPracticeSession session(world, options.Characters,
+                                     practice::PlacePracticeWindows(options, {c.Width, c.Height}, frame));
+  session.Show();
+  ASSERT_EQ(static_cast<int32_t>(session.Windows().size()), c.Expected);
+  for (size_t i = 0; i < layout.Clients.size(); ++i) {
+    const plat::WindowHandle h = session.Windows()[i]->Form().Handle();
+    const plat::TRect client = plat::Windows().GetClientRect(h);
+    const plat::TPoint at = plat::Windows().ClientToScreen(h, {0, 0});
+    EXPECT_EQ(plat::RectFromBounds(at.X, at.Y, client.Width(), client.Height()), layout.Clients[i]) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
