@@ -65,6 +65,15 @@ void TBitmap::FrameRect(const TRect& r, TColor c, int32_t penWidth) {
   DrawLine({r.Left, r.Bottom}, {r.Left, r.Top}, c, penWidth);
 }
 
+void TBitmap::Rectangle(const TRect& r, TColor pen, TColor brush) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  FillRect(r, brush);
+  FillRect(TRect{r.Left, r.Top, r.Right, r.Top + 1}, pen);
+  FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom}, pen);
+  FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, pen);
+  FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom}, pen);
+}
+
 void TBitmap::Draw(int32_t x, int32_t y, const TBitmap& src) {
   for (int32_t sy = 0; sy < src.Height(); ++sy)
     for (int32_t sx = 0; sx < src.Width(); ++sx) SetPixel(x + sx, y + sy, src.Pixel(sx, sy));

@@ -30,6 +30,9 @@ class TBitmap {
   void DrawLine(TPoint from, TPoint to, TColor c, int32_t penWidth = 1);
   // Outline of r with the given pen width.
   void FrameRect(const TRect& r, TColor c, int32_t penWidth = 1);
+  // A rectangle as a canvas draws one: [left, right) x [top, bottom) filled with brush, its border
+  // drawn over the fill in pen, one pixel wide. An empty or reversed rectangle draws nothing.
+  void Rectangle(const TRect& r, TColor pen, TColor brush);
   // Copies src onto this bitmap with its top-left corner at (x, y), clipped.
   void Draw(int32_t x, int32_t y, const TBitmap& src);
 

@@ -134,14 +134,18 @@ enum class TMouseButton { Left, Right, Middle };
 // Standard cursor shapes a surface can show.
 enum class TCursorShape { Arrow, Hand, Cross, Wait, Help };
 
-// A surface that shows a picture the program draws, and reports the mouse over it.
+// A surface that shows a picture the program draws, and reports the mouse over it. The program
+// draws off screen into a TBitmap and hands it over whole, so the surface never shows half a
+// drawing. Pixels of the colour clDefault show the control's normal background.
 class IPaintBox : public IControl {
  public:
-  // Shows a copy of the picture, scaled to none: its top-left at the control's top-left.
+  // Shows a copy of the picture at once, scaled to none: its top-left at the control's top-left.
   virtual void SetPicture(const TBitmap& picture) = 0;
   virtual const TBitmap& Picture() const = 0;
   virtual void SetOnMouseDown(std::function<void(TMouseButton, bool shift, TPoint)> onDown) = 0;
   virtual void SetOnMouseMove(std::function<void(TPoint)> onMove) = 0;
+  // The left button pressed and released over the surface; the point is where it was released.
+  virtual void SetOnClick(std::function<void(TPoint)> onClick) = 0;
   // delta > 0 away from the user.
   virtual void SetOnMouseWheel(std::function<void(int32_t delta, TPoint)> onWheel) = 0;
   // The cursor shown over each point of the surface (the arrow when not set).

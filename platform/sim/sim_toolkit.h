@@ -100,13 +100,17 @@ class SimToolkit final : public plat::IToolkit {
 class SimPaintBox final : public SimControl<plat::IPaintBox> {
  public:
   using SimControl::SimControl;
-  void SetPicture(const plat::TBitmap& picture) override { FPicture = picture; }
+  void SetPicture(const plat::TBitmap& picture) override {
+    FPicture = picture;
+    ++FPictures;
+  }
   const plat::TBitmap& Picture() const override { return FPicture; }
   void SetOnMouseDown(std::function<void(plat::TMouseButton, bool, plat::TPoint)> f) override {
     FOnDown = std::move(f);
   }
   void SetOnMouseMove(std::function<void(plat::TPoint)> f) override { FOnMove = std::move(f); }
   void SetOnMouseWheel(std::function<void(int32_t, plat::TPoint)> f) override { FOnWheel = std::move(f); }
+  void SetOnClick(std::function<void(plat::TPoint)> f) override { FOnClick = std::move(f); }
   void SetCursorFor(std::function<plat::TCursorShape(plat::TPoint)> f) override { FShapeAt = std::move(f); }
   plat::TCursorShape CursorAt(plat::TPoint p) const { return FShapeAt ? FShapeAt(p) : plat::TCursorShape::Arrow; }
   void MouseDown(plat::TMouseButton b, bool shift, plat::TPoint p) {
@@ -118,10 +122,19 @@ class SimPaintBox final : public SimControl<plat::IPaintBox> {
   void MouseWheel(int32_t delta, plat::TPoint p) {
     if (FOnWheel) FOnWheel(delta, p);
   }
+  // A user's left click at p: the button goes down, then the click once it is released.
+  void Click(plat::TPoint p) {
+    if (FOnDown) FOnDown(plat::TMouseButton::Left, false, p);
+    if (FOnClick) FOnClick(p);
+  }
+  // How many pictures the surface was handed: each is shown whole, at once.
+  int32_t PictureCount() const { return FPictures; }
 
  private:
   plat::TBitmap FPicture;
+  int32_t FPictures = 0;
   std::function<void(plat::TMouseButton, bool, plat::TPoint)> FOnDown;
+  std::function<void(plat::TPoint)> FOnClick;
   std::function<void(plat::TPoint)> FOnMove;
   std::function<void(int32_t, plat::TPoint)> FOnWheel;
   std::function<plat::TCursorShape(plat::TPoint)> FShapeAt;

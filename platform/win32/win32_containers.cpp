@@ -182,18 +182,23 @@ class TPaintBox final : public TControl<IPaintBox> {
   void SetPicture(const TBitmap& picture) override {
     FPicture = picture;
     FBits.resize(picture.Pixels().size());
-    std::transform(picture.Pixels().begin(), picture.Pixels().end(), FBits.begin(), ColorToDib);
-    InvalidateRect(FHwnd, nullptr, FALSE);
+    const uint32_t background = ColorToDib(Background());
+    std::transform(picture.Pixels().begin(), picture.Pixels().end(), FBits.begin(),
+                   [background](TColor c) { return c == clDefault ? background : ColorToDib(c); });
+    // Painted now from the finished picture: one blit, no erase, nothing half drawn on screen.
+    RedrawWindow(FHwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   }
   const TBitmap& Picture() const override { return FPicture; }
   void SetOnMouseDown(std::function<void(TMouseButton, bool, TPoint)> f) override { FOnDown = std::move(f); }
   void SetOnMouseMove(std::function<void(TPoint)> f) override { FOnMove = std::move(f); }
   void SetOnMouseWheel(std::function<void(int32_t, TPoint)> f) override { FOnWheel = std::move(f); }
+  void SetOnClick(std::function<void(TPoint)> f) override { FOnClick = std::move(f); }
   void SetCursorFor(std::function<TCursorShape(TPoint)> shapeAt) override { FShapeAt = std::move(shapeAt); }
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   void Paint();
+  void LeftUp(LPARAM lParam);
   bool ShowCursor(LPARAM lParam);
   void MouseDown(TMouseButton button, WPARAM wParam, LPARAM lParam) {
     Call(FOnDown, button, (wParam & MK_SHIFT) != 0, TPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -204,8 +209,20 @@ class TPaintBox final : public TControl<IPaintBox> {
   std::function<void(TMouseButton, bool, TPoint)> FOnDown;
   std::function<void(TPoint)> FOnMove;
   std::function<void(int32_t, TPoint)> FOnWheel;
+  std::function<void(TPoint)> FOnClick;
   std::function<TCursorShape(TPoint)> FShapeAt;
+  bool FLeftDown = false;  // the left button went down over this surface and is still held
 };
+
+void TPaintBox::LeftUp(LPARAM lParam) {
+  const bool wasDown = FLeftDown;
+  FLeftDown = false;
+  if (GetCapture() == FHwnd) ReleaseCapture();
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  RECT client{};
+  GetClientRect(FHwnd, &client);
+  if (wasDown && PtInRect(&client, p)) Call(FOnClick, TPoint{p.x, p.y});
+}
 
 bool TPaintBox::ShowCursor(LPARAM lParam) {
   if (!FShapeAt || LOWORD(lParam) != HTCLIENT) return false;
@@ -240,7 +257,14 @@ bool TPaintBox::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
     case WM_ERASEBKGND: result = 1; return true;  // WM_PAINT covers every pixel
     case WM_PAINT: Paint(); return true;
     case WM_SETCURSOR: result = TRUE; return ShowCursor(lParam);
-    case WM_LBUTTONDOWN: MouseDown(TMouseButton::Left, wParam, lParam); return true;
+    case WM_LBUTTONDOWN:
+      // Captured so that the release is seen even off the surface; a click needs both over it.
+      FLeftDown = true;
+      SetCapture(FHwnd);
+      MouseDown(TMouseButton::Left, wParam, lParam);
+      return true;
+    case WM_LBUTTONUP: LeftUp(lParam); return true;
+    case WM_CAPTURECHANGED: FLeftDown = false; return false;
     case WM_RBUTTONDOWN: MouseDown(TMouseButton::Right, wParam, lParam); return true;
     case WM_MBUTTONDOWN: MouseDown(TMouseButton::Middle, wParam, lParam); return true;
     case WM_MOUSEMOVE: Call(FOnMove, TPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return true;
