@@ -3,6 +3,7 @@
 // character stuck until the stuck handling gets it past; the clicker task's key reaches the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,10 @@ using sim_report::ReadAll;
 
 const std::string kData = std::string(TARNIX_SOURCE_DIR) + "/Data";
 const std::string kScenario = kData + "/Practice/Durotar.ini";
+// The druid, priest, rogue and shaman in the same zone.
+const std::string kClassesScenario = kData + "/Practice/Durotar-classes.ini";
+// The warrior of Durotar.ini leading, a priest beside it.
+const std::string kGroupScenario = kData + "/Practice/Durotar-groupe.ini";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -78,70 +83,169 @@ TEST_F(FarmWorldTest, EachClassFarmsTwoHoursAlone) {
   // ten-minute runs of each class cover the same code here.
   GTEST_SKIP() << "two-hour runs: native build only";
 #endif
-  practice::TPracticeWorld world;
-  ASSERT_TRUE(practice::LoadScenarioFile(kScenario, world));
-  for (int ch = 1; ch <= world.CharacterCount(); ++ch) {
-    const practice::TCharacter& c = *world.Character(ch);
-    const practice::TUnit& me = world.CharUnit(c);
-    SCOPED_TRACE(c.Classe);
-    const fs::path events = FDir / "events.txt";
-    std::string out;
-    ASSERT_EQ(Run({"--data", kData, "--characters", std::to_string(ch), "--hours", "2", "--json", "--events",
-                   events.string()},
-                  out),
-              0);
-    const double kills = Figure(out, "Kills", ch);
-    EXPECT_GE(kills, 40) << out;
-    EXPECT_GE(Figure(out, "Looted", ch), kills * 0.8) << out;
-    if (c.Classe == "Chasseur") {
-      EXPECT_GE(Figure(out, "Skinned", ch), kills * 0.5) << out;
-    }
-    EXPECT_GT(Figure(out, "Experience", ch), 0) << out;
-    EXPECT_GT(Figure(out, "MinutesResting", ch), 0) << out;
-    EXPECT_EQ(Figure(out, "NotUnderstood", ch), 0) << out;
-    EXPECT_LT(Figure(out, "MinutesStuck", ch), 2) << out;
-    std::printf(
-        "[ figures  ] %s: kills %.0f, experience %.0f, deaths %.0f, looted %.0f, given up %.0f, skinned %.0f, "
-        "minutes stuck %.2f\n",
-        c.Classe.c_str(), kills, Figure(out, "Experience", ch), Figure(out, "Deaths", ch), Figure(out, "Looted", ch),
-        Figure(out, "LootRefused", ch), Figure(out, "Skinned", ch), Figure(out, "MinutesStuck", ch));
-    // A creature too strong for it may still attack it first (it walks past one), and then it
-    // fights back: what it must not do is start on one.
-    const practice::TUnit* pet = world.Unit(c.PetUnitId);
-    int hits = 0;
-    std::set<std::string> attackedBy;
-    int level = me.Level;
-    for (const std::string& line : Lines(ReadAll(events))) {
-      std::istringstream in(line);
-      uint64_t t = 0;
-      int who = 0;
-      std::string kind, rest;
-      in >> t >> who >> kind;
-      std::getline(in, rest);
-      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      if (kind == "level" && who == ch) level = std::stoi(rest);
-      if (kind == "aggro" && who == ch) attackedBy.insert(rest);
-      if (kind == "kill" || kind == "evade") attackedBy.erase(rest);
-      if (who != ch || kind != "damage") continue;
-      std::string victim = VictimOf(rest, me.Name, world);
-      if (victim.empty() && pet) victim = VictimOf(rest, pet->Name, world);
-      if (victim.empty()) {  // a blow taken: from whom
-        for (const practice::TUnit& u : world.Units())
-          if (rest.rfind(u.Name + " ", 0) == 0) attackedBy.insert(u.Name);
-        continue;
+  // The first four classes, then the other four, who may die no more often than the warlock does.
+  double warlockDeaths = -1;
+  for (const std::string& scenario : {kScenario, kClassesScenario}) {
+    practice::TPracticeWorld world;
+    ASSERT_TRUE(practice::LoadScenarioFile(scenario, world));
+    for (int ch = 1; ch <= world.CharacterCount(); ++ch) {
+      const practice::TCharacter& c = *world.Character(ch);
+      const practice::TUnit& me = world.CharUnit(c);
+      SCOPED_TRACE(c.Classe);
+      const fs::path events = FDir / "events.txt";
+      std::string out;
+      ASSERT_EQ(Run({"--data", kData, "--scenario", scenario, "--characters", std::to_string(ch), "--hours", "2",
+                     "--json", "--events", events.string()},
+                    out),
+                0);
+      const double kills = Figure(out, "Kills", ch);
+      if (c.Classe == "Démoniste") warlockDeaths = Figure(out, "Deaths", ch);
+      if (scenario == kClassesScenario) {
+        ASSERT_GE(warlockDeaths, 0);
+        EXPECT_LE(Figure(out, "Deaths", ch), warlockDeaths) << out;
       }
-      ++hits;
-      for (const practice::TUnit& u : world.Units()) {
-        if (u.Name != victim) continue;
-        EXPECT_NE(u.Kind, practice::TUnitKind::Character) << line;
-        EXPECT_FALSE(u.Elite) << line;
-        if (!attackedBy.count(victim)) {
-          EXPECT_LE(u.Level, level + 5) << line;
+      EXPECT_GE(kills, 40) << out;
+      EXPECT_GE(Figure(out, "Looted", ch), kills * 0.8) << out;
+      if (c.Classe == "Chasseur") {
+        EXPECT_GE(Figure(out, "Skinned", ch), kills * 0.5) << out;
+      }
+      EXPECT_GT(Figure(out, "Experience", ch), 0) << out;
+      EXPECT_GT(Figure(out, "MinutesResting", ch), 0) << out;
+      EXPECT_EQ(Figure(out, "NotUnderstood", ch), 0) << out;
+      EXPECT_LT(Figure(out, "MinutesStuck", ch), 2) << out;
+      std::printf(
+          "[ figures  ] %s: kills %.0f, experience %.0f, deaths %.0f, looted %.0f, given up %.0f, skinned %.0f, "
+          "minutes stuck %.2f\n",
+          c.Classe.c_str(), kills, Figure(out, "Experience", ch), Figure(out, "Deaths", ch), Figure(out, "Looted", ch),
+          Figure(out, "LootRefused", ch), Figure(out, "Skinned", ch), Figure(out, "MinutesStuck", ch));
+      // A creature too strong for it may still attack it first (it walks past one), and then it
+      // fights back: what it must not do is start on one.
+      const practice::TUnit* pet = world.Unit(c.PetUnitId);
+      int hits = 0;
+      std::set<std::string> attackedBy;
+      int level = me.Level;
+      for (const std::string& line : Lines(ReadAll(events))) {
+        std::istringstream in(line);
+        uint64_t t = 0;
+        int who = 0;
+        std::string kind, rest;
+        in >> t >> who >> kind;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        if (kind == "level" && who == ch) level = std::stoi(rest);
+        if (kind == "aggro" && who == ch) attackedBy.insert(rest);
+        if (kind == "kill" || kind == "evade") attackedBy.erase(rest);
+        if (who != ch || kind != "damage") continue;
+        std::string victim = VictimOf(rest, me.Name, world);
+        if (victim.empty() && pet) victim = VictimOf(rest, pet->Name, world);
+        if (victim.empty()) {  // a blow taken: from whom
+          for (const practice::TUnit& u : world.Units())
+            if (rest.rfind(u.Name + " ", 0) == 0) attackedBy.insert(u.Name);
+          continue;
+        }
+        ++hits;
+        for (const practice::TUnit& u : world.Units()) {
+          if (u.Name != victim) continue;
+          EXPECT_NE(u.Kind, practice::TUnitKind::Character) << line;
+          EXPECT_FALSE(u.Elite) << line;
+          if (!attackedBy.count(victim)) {
+            EXPECT_LE(u.Level, level + 5) << line;
+          }
         }
       }
+      EXPECT_GT(hits, 0);
     }
-    EXPECT_GT(hits, 0);
   }
+}
+
+namespace {
+
+// The lines of an events file that one character wrote, without their time and character.
+std::vector<std::string> EventsOf(const fs::path& file, int character) {
+  std::vector<std::string> out;
+  for (const std::string& line : Lines(ReadAll(file))) {
+    std::istringstream in(line);
+    uint64_t t = 0;
+    int who = 0;
+    in >> t >> who;
+    std::string rest;
+    std::getline(in, rest);
+    if (who == character && !rest.empty()) out.push_back(rest.substr(1));
+  }
+  return out;
+}
+
+size_t CountStarting(const std::vector<std::string>& events, const std::string& prefix) {
+  return static_cast<size_t>(
+      std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+}
+
+}  // namespace
+
+// A warrior leading and a priest assisting it for a virtual hour: the priest keeps up with it,
+// heals it when it is hurt and buffs it, never dies, and the pair kills more than the warrior alone.
+TEST_F(FarmWorldTest, APriestAssistingAWarriorFollowsHealsAndBuffsIt) {
+  practice::TPracticeWorld world;
+  ASSERT_TRUE(practice::LoadScenarioFile(kGroupScenario, world));
+  ASSERT_EQ(world.Character(1)->Classe, "Guerrier");
+  ASSERT_EQ(world.Character(2)->Classe, "Prêtre");
+  const std::string leader = world.CharUnit(*world.Character(1)).Name;
+  std::string alone, pair;
+  ASSERT_EQ(Run({"--data", kData, "--scenario", kGroupScenario, "--characters", "1", "--hours", "1", "--json"}, alone),
+            0);
+  const fs::path events = FDir / "events.txt";
+  ASSERT_EQ(Run({"--data", kData, "--scenario", kGroupScenario, "--characters", "1,2", "--task", "2=assist", "--leader",
+                 "1", "--hours", "1", "--json", "--events", events.string()},
+                pair),
+            0);
+  std::printf(
+      "[ figures  ] warrior alone: kills %.0f, deaths %.0f; with the priest: kills %.0f, deaths %.0f, priest "
+      "deaths %.0f, distance walked %.0f and %.0f\n",
+      Figure(alone, "Kills", 1), Figure(alone, "Deaths", 1), Figure(pair, "Kills", 1), Figure(pair, "Deaths", 1),
+      Figure(pair, "Deaths", 2), Figure(pair, "Distance", 1), Figure(pair, "Distance", 2));
+  EXPECT_GT(Figure(pair, "Kills", 1), Figure(alone, "Kills", 1)) << alone << pair;
+  EXPECT_EQ(Figure(pair, "Deaths", 2), 0) << pair;
+  EXPECT_EQ(Figure(pair, "NotUnderstood", 2), 0) << pair;
+  // It went where the warrior went: left behind, it would have walked next to nothing.
+  EXPECT_GT(Figure(pair, "Distance", 2), 0.8 * Figure(pair, "Distance", 1)) << pair;
+  const auto priest = EventsOf(events, 2);
+  EXPECT_GE(CountStarting(priest, "heal Soins inférieurs -> " + leader), 10u);
+  EXPECT_GE(CountStarting(priest, "buff Mot de pouvoir : Robustesse -> " + leader), 1u);
+}
+
+// The rogue builds combo points with its strikes and spends them on its finisher; the druid takes
+// the moonkin form and leaves it again.
+TEST_F(FarmWorldTest, TheRogueSpendsItsComboPointsAndTheDruidChangesForm) {
+  practice::TPracticeWorld world;
+  ASSERT_TRUE(practice::LoadScenarioFile(kClassesScenario, world));
+  int druid = 0, rogue = 0;
+  for (int ch = 1; ch <= world.CharacterCount(); ++ch) {
+    if (world.Character(ch)->Classe == "Druide") druid = ch;
+    if (world.Character(ch)->Classe == "Voleur") rogue = ch;
+  }
+  ASSERT_TRUE(druid && rogue);
+  const fs::path events = FDir / "events.txt";
+  std::string out;
+  ASSERT_EQ(Run({"--data", kData, "--scenario", kClassesScenario, "--characters",
+                 std::to_string(druid) + "," + std::to_string(rogue), "--minutes", "20", "--json", "--events",
+                 events.string()},
+                out),
+            0);
+  const auto r = EventsOf(events, rogue);
+  EXPECT_GE(CountStarting(r, "cast Attaque pernicieuse"), 5u);
+  EXPECT_GE(CountStarting(r, "cast Eviscération"), 3u);
+  // Points come before the finisher, and the finisher takes them all.
+  int points = 0;
+  for (const std::string& e : r) {
+    if (e.rfind("combo ", 0) == 0) points = std::stoi(e.substr(6));
+    if (e.rfind("cast Eviscération", 0) == 0) {
+      EXPECT_GT(points, 0);
+    }
+  }
+  const auto d = EventsOf(events, druid);
+  EXPECT_GE(CountStarting(d, "form entered Forme de sélénien"), 2u);
+  EXPECT_GE(CountStarting(d, "form left Forme de sélénien"), 2u);
+  EXPECT_EQ(Figure(out, "Deaths", druid) + Figure(out, "Deaths", rogue), 0) << out;
 }
 
 // A wall of rocks across the warlock's first cycle edge, the creatures calmed so that nothing but
