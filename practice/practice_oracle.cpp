@@ -1,5 +1,6 @@
 #include "practice/practice_oracle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,18 +29,46 @@ bool Steer(TPracticeWorld& w, int32_t ch, double x, double y, double stopAt) {
 
 bool Faces(const TUnit& me, const TUnit& t) { return std::fabs(TPracticeWorld::BearingOffset(me, t.X, t.Y)) < 60.0; }
 
-// The strongest damage the character can cast at t now: direct damage, a drain, or a damage over
-// time that t does not carry yet; none during the global cooldown.
+// Whether the character can pay for s now (a form may have put its kind of power aside).
+bool CanPay(const TPracticeWorld& w, const TCharacter& c, const TUnit& me, const TPracticeSpell& s) {
+  const bool kind = s.Cost == 0 || s.PowerKind < 0 || s.PowerKind == me.PowerKind;
+  return s.BookType == kBookSpell && kind && s.Cost <= me.Power && w.Now() >= s.ReadyAt && w.Now() >= c.GlobalReadyAt;
+}
+
+// The strongest damage the character can cast at t now: direct damage, a drain, a melee strike, a
+// damage over time that t does not carry yet, or a finisher once three combo points are in (or the
+// target is nearly dead); none during the global cooldown.
 const TPracticeSpell* StrongestSpell(const TPracticeWorld& w, const TCharacter& c, const TUnit& me, const TUnit& t) {
   const TPracticeSpell* best = nullptr;
-  if (w.Now() < c.GlobalReadyAt) return nullptr;
+  int32_t bestAmount = 0;
   const double d = w.DistanceBetween(me, t);
+  const int32_t points = w.ComboPointsOnTarget(c);
   for (const TPracticeSpell& s : c.Spells) {
-    if (s.BookType != kBookSpell || s.Cost > me.Power || w.Now() < s.ReadyAt || d < s.MinRange) continue;
+    if (!CanPay(w, c, me, s) || d < s.MinRange) continue;
     const bool dot = s.Effect == TSpellEffect::Dot;
-    if (s.Effect != TSpellEffect::Damage && s.Effect != TSpellEffect::Drain && !dot) continue;
+    int32_t amount = s.Amount;
+    if (s.Effect == TSpellEffect::Finisher) {
+      if (points < 3 && !(points > 0 && t.HealthPercent() <= 20)) continue;
+      amount = s.Amount * points;
+    } else if (s.Effect != TSpellEffect::Damage && s.Effect != TSpellEffect::Drain &&
+               s.Effect != TSpellEffect::Strike && !dot) {
+      continue;
+    }
     if (dot && t.HasAura(s.AuraName())) continue;
-    if (!best || s.Amount > best->Amount) best = &s;
+    if (!best || amount > bestAmount) best = &s, bestAmount = amount;
+  }
+  return best;
+}
+
+// In a fight and hurt: the shield when the soul allows it, below 40 % the biggest heal it can
+// afford (on itself: its target is the creature).
+const TPracticeSpell* Defence(const TPracticeWorld& w, const TCharacter& c, const TUnit& me) {
+  const TPracticeSpell* best = nullptr;
+  const bool low = me.Health * 10 < me.HealthMax * 4;
+  for (const TPracticeSpell& s : c.Spells) {
+    if (!CanPay(w, c, me, s)) continue;
+    if (s.Effect == TSpellEffect::Shield && !me.HasAura("Ame affaiblie") && !me.HasAura(s.AuraName())) return &s;
+    if (low && s.Effect == TSpellEffect::Heal && s.DurationMs == 0 && (!best || s.Amount > best->Amount)) best = &s;
   }
   return best;
 }
@@ -120,7 +149,25 @@ void Fight(TPracticeWorld& w, int32_t ch, TCharacter& c, const TUnit& me, const 
   double reach = kMeleeRange;
   if (spell) reach = spell->Range;
   else if (ranged && !(melee && d <= kMeleeRange)) reach = ranged->Range;
-  if (!w.InSight(me, t)) reach = kMeleeRange;  // a rock in the way: walk round it towards the target
+  if (!w.InSight(me, t)) {
+    // A rock in the way: round it by the side nearer to this character, then look again.
+    for (const TObstacle& o : w.Obstacles) {
+      const double dx = t.X - me.X, dy = t.Y - me.Y, len2 = dx * dx + dy * dy;
+      const double k = len2 > 0 ? std::clamp(((o.X - me.X) * dx + (o.Y - me.Y) * dy) / len2, 0.0, 1.0) : 0.0;
+      double px = me.X + k * dx - o.X, py = me.Y + k * dy - o.Y;
+      const double off = std::hypot(px, py);
+      if (off >= o.Radius) continue;
+      if (off < 1e-6) px = -dy, py = dx;  // straight through the middle: either side
+      const double n = std::hypot(px, py);
+      Steer(w, ch, o.X + px / n * (o.Radius + 300), o.Y + py / n * (o.Radius + 300), 50);
+      return;
+    }
+  }
+  if (const TPracticeSpell* defence = Defence(w, c, me)) {
+    StopKeys(w, ch);
+    w.CastSpell(ch, defence->Offset, defence->BookType);
+    return;
+  }
   if (!Steer(w, ch, t.X, t.Y, reach * kRangeMargin) || !Faces(me, t)) return;
   w.SetKey(ch, 'Z', false);
   if (spell) {
