@@ -32,6 +32,8 @@ TFarmXPTab::TFarmXPTab(plat::IPanel& page, TTarnix_Form& owner) : FarmXP_Tab(pag
   SacADos_Button = MakeButton(FarmXP_Tab, plat::RectFromBounds(200, 362, 85, 24), "SacADos");
   Test_Button = MakeButton(FarmXP_Tab, plat::RectFromBounds(292, 362, 85, 24), "test");
   ComboBox1 = Place(plat::Toolkit().CreateComboBox(FarmXP_Tab), 10, 366, 180, 21);
+  ComboBox1->SetItems({"Durotar"});
+  ComboBox1->SetItemIndex(0);
   SpellBook_Button->SetOnClick([this] { ShowSpellBook_ButtonClick(); });
   SacADos_Button->SetOnClick([this] { ShowSacADos_ButtonClick(); });
   Buffs_Button->SetOnClick([this] { Button21Click(); });

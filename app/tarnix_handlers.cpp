@@ -218,6 +218,8 @@ void TTarnix_Form::MoveFishingBand(int32_t dLeftRight, int32_t dTopBottom) {
 
 void TTarnix_Form::FormClose() {
   Information_Timer->SetEnabled(false);
+  Chemin_Timer->SetEnabled(false);
+  FChemins->WarnUnsavedEdits();
   DisplayedCM = nullptr;
   for (int32_t i = 1; i <= 4; ++i) CM[static_cast<size_t>(i)].reset();
 }

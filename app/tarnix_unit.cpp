@@ -21,6 +21,7 @@ TTarnix_Form::TTarnix_Form(const TTarnixSettings& settings) : FSettings(settings
   Information_Timer->SetOnTimer([this] { Information_TimerTimer(); });
   Chemin_Timer = plat::Clock().CreateTimer();
   Chemin_Timer->SetInterval(500);
+  Chemin_Timer->SetOnTimer([this] { FChemins->Chemin_TimerTimer(); });
   BuildHeader();
   BuildTabs();
   FForm->SetOnHotKey([this](int32_t id) { WMHotKey(id); });
@@ -36,6 +37,7 @@ TTarnix_Form::TTarnix_Form(const TTarnixSettings& settings) : FSettings(settings
 TTarnix_Form::~TTarnix_Form() {
   Initialisation_Timer->SetEnabled(false);
   Information_Timer->SetEnabled(false);
+  Chemin_Timer->SetEnabled(false);
   FormClose();
   if (Tarnix_Form == this) Tarnix_Form = nullptr;
 }
@@ -57,9 +59,17 @@ void TTarnix_Form::BuildTabs() {
   PageControl1->SetActivePageIndex(1);
   FParams = std::make_unique<TParamsTab>(params, *this, FSettings);
   FFarmXP = std::make_unique<TFarmXPTab>(farmXP, *this);
-  FChemins = std::make_unique<TCheminsTab>(chemins);
+  FChemins = std::make_unique<TCheminsTab>(chemins, *this);
+  PageControl1->SetOnChange([this] { PageControl1Change(); });
   FOrvane = std::make_unique<TOrvaneTab>(orvane);
   FDB = std::make_unique<TDBTab>(db);
+}
+
+void TTarnix_Form::PageControl1Change() {
+  const int32_t page = PageControl1->ActivePageIndex();
+  const bool chemins = page >= 0 && PageControl1->PageCaption(page) == "Chemins";
+  // Leaving the route editor is the moment to say that its edits live only in memory.
+  if (chemins || Chemin_Timer->Enabled()) FChemins->TabShown(chemins);
 }
 
 void TTarnix_Form::FormCreate() {
@@ -69,6 +79,7 @@ void TTarnix_Form::FormCreate() {
   const plat::TPoint screen = plat::Screen().ScreenSize();
   FForm->SetPosition(screen.X - FForm->OuterSize().X - 15, 15);
   NbLignesLues = 0;
+  TCheminsTab::LoadAlleRAComboBox(*FFarmXP->ComboBox1);
   AddPOIMode = false;
   GotoMode = false;
   Initialisation_Timer->SetEnabled(true);

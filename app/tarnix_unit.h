@@ -51,6 +51,8 @@ class TTarnix_Form {
   void Information_TimerTimer();
   void UpdateFocusedWowWindow();
   void WMHotKey(int32_t id);
+  // Another tab was chosen: the route editor's view and timer follow.
+  void PageControl1Change();
   void FormClose();
 
   // What the tabs change in the root objects.
