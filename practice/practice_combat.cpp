@@ -65,6 +65,7 @@ bool TPracticeWorld::CastSpell(int32_t ch, int32_t offset, int32_t bookType) {
   s.ReadyAt = FNow + static_cast<uint64_t>(s.CooldownMs);
   if (!toggle && bookType == kBookSpell) c.GlobalReadyAt = FNow + kGlobalCooldownMs;
   if (s.Effect != TSpellEffect::Stealth && !toggle) BreakStealth(me);
+  if (!toggle) StopFeigning(c);
   const TUnit* t = targetId == me.Id ? nullptr : Unit(targetId);
   Note(ch, "cast", s.Name + (t ? " -> " + t->Name : std::string()));
   if (bookType == kBookSpell && (s.CastMs > 0 || s.Channel)) {
@@ -192,7 +193,30 @@ void TPracticeWorld::ApplySpell(int32_t ch, TCharacter& c, const TPracticeSpell&
     return ApplyFriendly(ch, c, s, t ? *t : *caster);
   }
   if (s.Effect == TSpellEffect::Form) return ToggleForm(ch, c, s);
+  if (s.Effect == TSpellEffect::FeignDeath) return FeignDeath(ch, c, s);
   ApplySelf(ch, c, s);
+}
+
+void TPracticeWorld::FeignDeath(int32_t ch, TCharacter& c, const TPracticeSpell& s) {
+  TUnit& me = CharUnit(c);
+  c.FeigningUntil = FNow + static_cast<uint64_t>(s.DurationMs);
+  c.FeignAura = s.AuraName();
+  c.AutoMelee = c.AutoRanged = false;
+  SetAura(me, c.FeignAura, false, static_cast<uint64_t>(s.DurationMs), 0, me.Id);
+  // Who fights it leaves it: for the pet when the pet is fighting that creature, otherwise home.
+  const TUnit* pet = Unit(c.PetUnitId);
+  for (TUnit& u : FUnits) {
+    if (u.Kind != TUnitKind::Creature || u.Dead || u.TargetId != me.Id) continue;
+    if (pet && pet->Summoned && !pet->Dead && pet->Attacking && pet->TargetId == u.Id) u.TargetId = pet->Id;
+    else GiveUp(u);
+  }
+  Note(ch, "spell", s.Name);
+}
+
+void TPracticeWorld::StopFeigning(TCharacter& c) {
+  if (c.FeigningUntil == 0) return;
+  if (FNow < c.FeigningUntil) RemoveAura(CharUnit(c), c.FeignAura);
+  c.FeigningUntil = 0;
 }
 
 void TPracticeWorld::ApplyFriendly(int32_t ch, TCharacter& c, const TPracticeSpell& s, TUnit& target) {

@@ -203,7 +203,8 @@ TSpellEffect SpellEffectFromText(const std::string& word) {
                                                             {"bouclier", TSpellEffect::Shield},
                                                             {"arme", TSpellEffect::WeaponBuff},
                                                             {"protection", TSpellEffect::Protection},
-                                                            {"camouflage", TSpellEffect::Stealth}};
+                                                            {"camouflage", TSpellEffect::Stealth},
+                                                            {"feindre", TSpellEffect::FeignDeath}};
   auto it = kEffects.find(word);
   if (it != kEffects.end()) return it->second;
   M.Error("Scenario : effet inconnu : " + word);

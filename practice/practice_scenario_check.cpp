@@ -12,7 +12,7 @@ const std::set<std::string> kClasses{"Démoniste", "Chasseur", "Chasseresse", "M
 const std::set<std::string> kEffects{
     "aucun",     "degats", "dot",      "drain",       "soin",    "buff",       "invocation",  "soinfamilier",
     "connexion", "melee",  "distance", "conjuration", "nourrir", "peur",       "ressusciter", "frappe",
-    "finition",  "forme",  "racine",   "bouclier",    "arme",    "protection", "camouflage"};
+    "finition",  "forme",  "racine",   "bouclier",    "arme",    "protection", "camouflage",  "feindre"};
 
 struct TRange {
   const char* Key;

@@ -241,6 +241,7 @@ void TPracticeWorld::StepMovement(TCharacter& c, TUnit& u, uint64_t dt) {
             std::clamp(u.Y - std::sin(rad) * dist, 1.0, kMapMax));
   c.FollowId = 0;
   const int32_t ch = CharacterIndexOfUnit(u.Id);
+  StopFeigning(c);
   if (c.Sitting) Stand(ch);
   if (c.Casting) Interrupt(ch, c, "mouvement");
   if (c.Bobber.Active) {
@@ -358,7 +359,7 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
         const TUnit& cu = CharUnit(c);
         // A character in stealth is noticed only much closer.
         const double reach = Stealthed(cu) ? kAggroRange * kStealthAggro : kAggroRange;
-        if (cu.Dead || c.Ghost || DistanceBetween(u, cu) > reach || !InSight(u, cu)) continue;
+        if (cu.Dead || c.Ghost || FNow < c.FeigningUntil || DistanceBetween(u, cu) > reach || !InSight(u, cu)) continue;
         u.TargetId = cu.Id;
         u.NextSwing = FNow + 1500;
         Note(CharacterIndexOfUnit(cu.Id), "aggro", u.Name);
@@ -375,17 +376,7 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
   // A creature that cannot get at its target (a rock in the way) gives up as one led too far does.
   const bool blocked =
       u.ChaseStillSince != 0 && FNow >= u.ChaseStillSince + kBlockedEvadeMs && DistanceBetween(u, *t) > kCloseEnough;
-  if (gone || blocked || std::hypot(u.X - u.HomeX, u.Y - u.HomeY) > kEvadeRange) {
-    u.TargetId = 0;
-    u.ChaseStillSince = 0;
-    u.Returning = true;
-    u.NetThrown = false;
-    u.Health = u.HealthMax;
-    u.RootedUntil = 0;
-    std::erase_if(u.Auras, [](const TAura& a) { return a.Debuff; });
-    Note(0, "evade", u.Name);
-    return;
-  }
+  if (gone || blocked || std::hypot(u.X - u.HomeX, u.Y - u.HomeY) > kEvadeRange) return GiveUp(u);
   if (u.FearedUntil > FNow) {
     MoveTowards(u, u.X + (u.X - t->X), u.Y + (u.Y - t->Y), kCreatureSpeed * 0.5, dt, 0);
     return;
@@ -421,6 +412,17 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     for (const TAura& a : victim.Auras) armor += a.Armor;
     DealDamage(u, victim, std::max(1, RollDamage(u.Damage) - armor), "Attaque");
   }
+}
+
+void TPracticeWorld::GiveUp(TUnit& u) {
+  u.TargetId = 0;
+  u.ChaseStillSince = 0;
+  u.Returning = true;
+  u.NetThrown = false;
+  u.Health = u.HealthMax;
+  u.RootedUntil = 0;
+  std::erase_if(u.Auras, [](const TAura& a) { return a.Debuff; });
+  Note(0, "evade", u.Name);
 }
 
 void TPracticeWorld::StepPet(TUnit& pet, uint64_t dt) {

@@ -72,7 +72,8 @@ enum class TSpellEffect {
   Shield,      // absorbs damage, then the shielded unit's soul is weakened
   WeaponBuff,  // a buff named after the main-hand weapon: more melee damage
   Protection,  // a buff that lowers the melee damage taken
-  Stealth      // enters or leaves stealth
+  Stealth,     // enters or leaves stealth
+  FeignDeath   // the creatures fighting the caster leave it (for its pet, or home)
 };
 
 // Power kinds: what a unit's Power holds.
@@ -222,6 +223,8 @@ struct TCharacter {
   std::string Form;
   int32_t FormSavedPowerKind = 0, FormSavedPower = 0, FormSavedPowerMax = 0;
   int32_t WeaponBuffBonus = 0;  // melee bonus while the weapon's own buff is on
+  uint64_t FeigningUntil = 0;   // playing dead: creatures take no notice meanwhile
+  std::string FeignAura;
   // Death
   bool Ghost = false;
   double CorpseX = 0, CorpseY = 0;
@@ -346,6 +349,10 @@ class TPracticeWorld {
   void ToggleForm(int32_t ch, TCharacter& c, const TPracticeSpell& s);
   void LeaveForm(int32_t ch, TCharacter& c);
   void BreakStealth(TUnit& u);
+  void FeignDeath(int32_t ch, TCharacter& c, const TPracticeSpell& s);
+  void StopFeigning(TCharacter& c);
+  // A creature gives up its fight: back home, healed, its debuffs gone.
+  void GiveUp(TUnit& u);
   void ApplySpell(int32_t ch, TCharacter& c, const TPracticeSpell& s, int32_t casterId, int32_t targetId);
   void ApplyHarmful(int32_t ch, const TPracticeSpell& s, TUnit& caster, TUnit& target);
   void ApplySelf(int32_t ch, TCharacter& c, const TPracticeSpell& s);

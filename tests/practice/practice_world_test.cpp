@@ -944,3 +944,72 @@ TEST_F(PracticeClassesTest, TheWeaponBuffBearsTheWeaponsNameAndTheStoneskinTakes
   EXPECT_FALSE(W.CastSpell(5, 2, kBookSpell));
   EXPECT_EQ(Last(5, "cast failed"), "Arme Croque-roc pas d'arme");
 }
+
+namespace {
+class PracticeFeignDeath : public SimTest {};
+}  // namespace
+
+TEST_F(PracticeFeignDeath, TheCreaturesTurnToThePetOrGoHomeAndMovingEndsIt) {
+  TPracticeWorld w;
+  ASSERT_TRUE(practice_test::LoadText(R"(
+[Monde]
+zone=Durotar
+[Creature-1]
+nom=Sanglier de Durotar
+niveau=11
+vie=300
+degats=10
+positions=500300,500000;500000,500300
+[Creature-2]
+nom=Lièvre
+niveau=5
+hostile=0
+x=500000
+y=499000
+[Personnage-1]
+nom=Tharok
+classe=Chasseur
+niveau=20
+viemax=520
+puissancemax=560
+x=500000
+y=500000
+sort1=1;1;Feindre la mort;;80;0;30000;feindre;0;0;6000
+[Familier-1]
+nom=Griffe
+niveau=20
+vie=440
+)",
+                                      w));
+  w.AdvanceTo(1000);
+  TUnit& me = w.CharUnit(*w.Character(1));
+  std::vector<TUnit*> boars;
+  for (const TUnit& u : w.Units())
+    if (u.Name == "Sanglier de Durotar") boars.push_back(w.Unit(u.Id));
+  ASSERT_EQ(boars.size(), 2u);
+  w.AdvanceTo(1100);
+  ASSERT_EQ(boars[0]->TargetId, me.Id);
+  ASSERT_EQ(boars[1]->TargetId, me.Id);
+  // The pet fights the first boar: that one turns to it; the other one leaves, healed.
+  w.TargetUnit(1, boars[0]->Id);
+  w.PetAttack(1);
+  boars[1]->Health = 100;
+  ASSERT_TRUE(w.CastSpell(1, 1, kBookSpell));
+  const TUnit& pet = *w.Unit(w.Character(1)->PetUnitId);
+  EXPECT_EQ(boars[0]->TargetId, pet.Id);
+  EXPECT_EQ(boars[1]->TargetId, 0);
+  EXPECT_EQ(boars[1]->Health, 300);
+  EXPECT_TRUE(me.HasAura("Feindre la mort"));
+  // Once home the boar would notice anyone next to it, but not one playing dead.
+  w.AdvanceTo(3000);
+  boars[1]->X = boars[1]->HomeX, boars[1]->Y = boars[1]->HomeY;
+  w.AdvanceTo(4000);
+  EXPECT_EQ(boars[1]->TargetId, 0);
+  // Moving ends it: the boar at home takes notice again.
+  w.SetKey(1, 'Z', true);
+  w.AdvanceTo(4100);
+  w.SetKey(1, 'Z', false);
+  EXPECT_FALSE(me.HasAura("Feindre la mort"));
+  w.AdvanceTo(4200);
+  EXPECT_EQ(boars[1]->TargetId, me.Id);
+}
