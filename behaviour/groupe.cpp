@@ -76,13 +76,33 @@ bool TCreature::ChefProche() const {
 
 bool TCreature::GererDeplacementAssistant() {
   const TCreatureSimple* leader = Chef();
-  if (leader && leader->FInCombat) {
-    // The leader fights: its target becomes ours, and the class's opening move takes it on.
-    CastSpell("Assist " + ModeBotChef);
+  if (leader && leader->FInCombat && ChefProche()) {
+    // The leader fights: its target becomes ours, and the class's opening move takes it on. Asked
+    // now and then: a target that is then dropped (out of reach) is not asked for at every tick.
+    const TTick now = CurrentTick();
+    if (FDerniereAssistance == 0 || now < FDerniereAssistance || now - FDerniereAssistance >= kRelanceAssistanceMs) {
+      FDerniereAssistance = now;
+      CastSpell("Assist " + ModeBotChef);
+    }
     return true;
   }
+  // Far from a fighting leader, or the leader walking: catch up first.
   GererOrdres();
   return true;
+}
+
+bool TCreature::ReposEnGroupePossible() {
+  const TCreatureSimple* leader = Chef();
+  if (!leader || !PositionConnue(leader->Position)) return true;
+  const TTick now = CurrentTick();
+  if (leader->Position.X != FChefPosition.X || leader->Position.Y != FChefPosition.Y) {
+    FChefPosition = leader->Position;
+    FChefImmobileDepuis = now;
+  }
+  if (!ChefProche()) return false;
+  // Drinking is broken by the next step after a walking leader, and the drink is lost: sit down
+  // only while the leader stands (fights, rests), or when the mana is too low to heal at all.
+  return PowerRatio() < 0.3 || (now >= FChefImmobileDepuis && now - FChefImmobileDepuis >= kChefImmobileMs);
 }
 
 void TCreature::ChoisirChef() {

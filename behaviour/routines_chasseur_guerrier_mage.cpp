@@ -209,5 +209,5 @@ void TCreature::GererHorsCombatGroupeMage() {
   // Keeps up with the leader, and between its fights conjures, buffs and rests as alone.
   GererOrdres();
   if (EstEnTrainDeBoire() && PowerRatio() < 0.9) return;
-  if (!GererBuffsMage() && ChefProche()) GererReposMage();
+  if (!GererBuffsMage() && ReposEnGroupePossible()) GererReposMage();
 }

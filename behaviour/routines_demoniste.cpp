@@ -164,5 +164,6 @@ void TCreature::GererHorsCombatGroupeDemoniste() {
   }
   plat::Clock().Sleep(50);
   GererOrdres();
-  if (!GererBuffsDemoniste()) GererReposDemoniste();
+  // Its rest waits for the leader to stand: a drink started behind a walking leader is lost.
+  if (!GererBuffsDemoniste() && ReposEnGroupePossible()) GererReposDemoniste();
 }

@@ -136,7 +136,8 @@ bool TCreature::GererCombatGroupeDruide() {
 
 bool TCreature::GererHorsCombatGroupeDruide() {
   GererOrdres();
-  return GererSoinsGroupeDruide() || GererBuffsDruide() || GererReposDruide();
+  // Its rest waits for the leader to stand: a drink started behind a walking leader is lost.
+  return GererSoinsGroupeDruide() || GererBuffsDruide() || (ReposEnGroupePossible() && GererReposDruide());
 }
 
 bool TCreature::GererSoinsGroupeDruide() {

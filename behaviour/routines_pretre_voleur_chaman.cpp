@@ -116,9 +116,9 @@ bool TCreature::GererHorsCombatGroupePretre() {
 
 bool TCreature::GererSoinsGroupePretre() {
   if (const TCreatureSimple* unit = MembreASoigner(0.8); unit && GererSoinsPretre(*unit)) return true;
-  // Out of a fight, the healer's own mana is the group's next heal: drink while the leader is near,
-  // never while it walks away (drinking would only be broken by following).
-  return !InCombat() && ChefProche() && GererReposPretre();
+  // Out of a fight, the healer's own mana is the group's next heal: it drinks while the leader stands
+  // near, never while it walks away (drinking would only be broken by following).
+  return !InCombat() && ReposEnGroupePossible() && GererReposPretre();
 }
 
 bool TCreature::GererBuffsGroupePretre() {

@@ -229,6 +229,9 @@ class TCreature : public TCreatureSimple {
   const TCreatureSimple* Chef() const;
   // The leader is near enough that the assistant need not walk (or is not known at all).
   bool ChefProche() const;
+  // An assistant may sit down to eat or drink: the leader is near and has stood still a while (or
+  // the mana is nearly gone, or no leader is known).
+  bool ReposEnGroupePossible();
   // A party member whose reported position is within a heal's reach of the character's.
   bool AProximite(const TCreatureSimple& member) const;
   // The leader an assistant follows: another character this program drives that is in the party
@@ -256,6 +259,13 @@ class TCreature : public TCreatureSimple {
   // When the assistant last asked the game to follow its leader by name.
   TTick FDernierSuivre = 0;
   static constexpr TTick kRelanceSuivreMs = 5000;
+  // When the assistant last asked for its leader's target.
+  TTick FDerniereAssistance = 0;
+  static constexpr TTick kRelanceAssistanceMs = 2000;
+  // Where the leader was last seen and since when it has stood there.
+  TInt64Point FChefPosition{0, 0};
+  TTick FChefImmobileDepuis = 0;
+  static constexpr TTick kChefImmobileMs = 3000;
   bool FWaitingForInfoSaid = false;
   bool FPasDeChefDit = false;
   std::string FMissingRoutineSaid;

@@ -553,8 +553,16 @@ TEST_F(RoutinesTest, AnAssistantWithoutATargetTakesItsLeadersOrFollowsIt) {
   EXPECT_TRUE(Sim().Window(Window)->KeyLog.empty());
   P->ModeBotChef = "Thrall";
   P->ModeBotChefOrdre = "go";
-  TCreatureSimple& leader = Member(1, "Thrall", 900, 1000, 8000);
+  TCreatureSimple& leader = Member(1, "Thrall", 900, 1000, 1500);
   leader.FInCombat = true;
+  // The leader fights close by: its target is asked for, and not again at the next tick.
+  EXPECT_TRUE(P->GererDeplacement());
+  EXPECT_EQ(Sent(), Casts{"/assist Thrall"});
+  Sim().RunFor(400);
+  EXPECT_TRUE(P->GererDeplacement());
+  EXPECT_EQ(Sent(), Casts{});
+  Sim().RunFor(2000);
+  leader.LastUpdate = CurrentTick();
   EXPECT_TRUE(P->GererDeplacement());
   EXPECT_EQ(Sent(), Casts{"/assist Thrall"});
   // Out of its fight and gone quiet: followed by name.
@@ -562,6 +570,49 @@ TEST_F(RoutinesTest, AnAssistantWithoutATargetTakesItsLeadersOrFollowsIt) {
   Sim().RunFor(15000);
   EXPECT_TRUE(P->GererDeplacement());
   EXPECT_EQ(Sent(), Casts{"/follow Thrall"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoutinesTest, AnAssistantDrinksOnlyWhileItsLeaderStandsNearOrWhenAlmostDry) {
+  auto drinks = [&] {
+    const auto texts = Sent();
+    return std::count_if(texts.begin(), texts.end(),
+                         [](const std::string& t) { return t.find("UseContainerItem") != std::string::npos; });
+  };
+  auto priest = [&](int power, int64_t leaderAt) -> TCreatureSimple& {
+    Fresh("Prêtre", {"Soins inférieurs;Rang 1"});
+    Give(0, 1, "Eau de source", 5);
+    P->ModeBotChef = "Thrall";
+    P->Power = power;
+    return Member(1, "Thrall", 1000, 1000, leaderAt);
+  };
+  // 60 % mana: worth a drink, not an emergency. The leader walks past, near all the while: each
+  // record a new place, and the priest does not sit down.
+  TCreatureSimple& leader = priest(600, -2000);
+  for (int i = 0; i < 10; ++i) {
+    leader.Position.X += 300;
+    leader.LastUpdate = CurrentTick();
+    P->GererSoinsGroupePretre();
+    Sim().RunFor(800);
+  }
+  EXPECT_EQ(drinks(), 0);
+  // It stops there: a few seconds later the priest drinks, once.
+  for (int i = 0; i < 6; ++i) {
+    leader.LastUpdate = CurrentTick();
+    P->GererSoinsGroupePretre();
+    Sim().RunFor(800);
+  }
+  EXPECT_EQ(drinks(), 1);
+  // Almost dry: it drinks at once beside a leader who has just moved, but not far behind one.
+  priest(200, 1000);
+  EXPECT_TRUE(P->GererSoinsGroupePretre());
+  EXPECT_EQ(drinks(), 1);
+  priest(200, 6000);
+  EXPECT_FALSE(P->GererSoinsGroupePretre());
+  EXPECT_EQ(drinks(), 0);
 }
 
 }  // namespace
