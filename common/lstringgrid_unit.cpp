@@ -7,6 +7,7 @@
 #include "common/ldatabase_order.h"
 #include "common/ldatabase_unit.h"
 #include "diagnostics/ltrace_unit.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -27,27 +28,6 @@ std::string CellForFile(const std::string& text) {
     }
   }
   return r;
-}
-
-// Written beside the file, then renamed over it: a crash in between leaves the old file whole.
-bool ReplaceFile(const std::string& fileName, const std::string& content) {
-  namespace fs = std::filesystem;
-  const std::string tmp = fileName + ".tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, fileName, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
 }
 
 // The character a key-down stands for when typed, for the keys that open the editor.
@@ -541,7 +521,7 @@ bool TMyStringGrid::SaveToDB(const std::string& FileName, bool WithTitles) const
   };
   if (WithTitles) line(0);
   for (int32_t r = FGrid.FixedRows(); r < FGrid.RowCount(); ++r) line(r);
-  if (!ReplaceFile(FileName, content)) {
+  if (!plat::ReplaceFile(FileName, content)) {
     M.Error("TMyStringGrid.SaveToDB : impossible d'ecrire le fichier ", FileName);
     return false;
   }

@@ -9,6 +9,7 @@
 #include "common/lini_manager_unit.h"
 #include "core/coordkey.h"
 #include "core/lutils_unit.h"
+#include "platform/platform.h"
 #include "diagnostics/ltrace_unit.h"
 
 namespace fs = std::filesystem;
@@ -450,25 +451,7 @@ std::unique_ptr<TPath> ReadPathFromTree(const TGraph& ATree, const TGraphSommet&
 // --- Files ----------------------------------------------------------------------------------------
 
 bool ReplaceFileAtomically(const std::string& FileName, const std::string& Content) {
-  const std::string tmp = FileName + ".tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(Content.data(), static_cast<std::streamsize>(Content.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, FileName, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return plat::ReplaceFile(FileName, Content);
 }
 
 bool LoadRouteFile(TGraph& AGraph, const std::string& FileName) {

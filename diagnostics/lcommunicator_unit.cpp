@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "diagnostics/ltrace_unit.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -217,7 +218,8 @@ void TClientCommunicator::LoadRequestTimes() {
 
 void TClientCommunicator::SaveRequestTimes() const {
   if (FRequestTimesFileName.empty()) return;
-  std::ofstream out(FRequestTimesFileName, std::ios::binary | std::ios::trunc);
-  if (!out) return;
-  for (const std::string& l : RequestTimes()) out << l << "\r\n";
+  std::string text;
+  for (const std::string& l : RequestTimes()) text += l + "\r\n";
+  // Written whole or not at all: the times of the last good save are kept for the next start.
+  plat::ReplaceFile(FRequestTimesFileName, text);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/platform.h"
 #include "platform/toolkit.h"
 
 TMessenger M;
@@ -122,19 +123,21 @@ void TTrace_Form::SaveLog(const char* FileName) {
   if (!append) all = FMemo->Lines();
   const std::vector<std::string>& lines = append ? FUnsaved : all;
   FSaveValid = false;
-  std::ofstream out(FileName, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-  if (!out) {
-    FUnsaved.clear();
-    return;  // read-only folder or locked file: the program goes on without the snapshot
-  }
-  uint64_t bytes = 0;
-  for (const std::string& l : lines) {
-    out << l << "\r\n";
-    bytes += l.size() + 2;
-  }
-  out.flush();
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  const uint64_t bytes = text.size();
   FUnsaved.clear();
-  if (!out || ec) return;  // a half-written file is rewritten whole next time
+  // Read-only folder, locked file or a write that failed half-way: a rewrite leaves the old file
+  // whole, and a half-written tail is cut off again.
+  const bool written = append ? plat::WriteFileData(FileName, text, true) : plat::ReplaceFile(FileName, text);
+  if (!written) {
+    std::error_code cut;
+    if (append) std::filesystem::resize_file(FileName, FSavedBytes, cut);
+    // Said in the log itself, which keeps every line; the next save rewrites the file whole.
+    M.MessLine(std::string("TTrace_Form.SaveLog : impossible d'ecrire le fichier ") + FileName);
+    return;
+  }
+  if (ec) return;
   FSavedBytes = append ? FSavedBytes + bytes : bytes;
   FSavedLineCount = append ? FSavedLineCount + static_cast<int64_t>(lines.size()) : static_cast<int64_t>(lines.size());
   FSavedPath = path;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace plat {
@@ -36,6 +37,38 @@ IPlatform& P() {
 }
 
 bool HasPlatform() { return gPlatform != nullptr; }
+
+namespace {
+bool WriteDirectly(const std::string& fileName, const std::string& content, bool append) {
+  std::ofstream out(fileName, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  if (!out) return false;
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.flush();
+  return static_cast<bool>(out);
+}
+}  // namespace
+
+bool ISystem::WriteFileData(const std::string& fileName, const std::string& content, bool append) {
+  return WriteDirectly(fileName, content, append);
+}
+
+bool WriteFileData(const std::string& fileName, const std::string& content, bool append) {
+  return HasPlatform() ? P().System().WriteFileData(fileName, content, append)
+                       : WriteDirectly(fileName, content, append);
+}
+
+bool ReplaceFile(const std::string& fileName, const std::string& content) {
+  namespace fs = std::filesystem;
+  const std::string tmp = fileName + ".tmp";
+  std::error_code ec;
+  const bool written = WriteFileData(tmp, content, false);
+  if (written) fs::rename(tmp, fileName, ec);
+  if (!written || ec) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
 
 PlatformGuard::PlatformGuard(IPlatform& platform) : FPrevious(gPlatform) { gPlatform = &platform; }
 PlatformGuard::~PlatformGuard() { gPlatform = FPrevious; }

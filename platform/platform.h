@@ -145,6 +145,10 @@ class ISystem {
   // sorted; none when the folder does not exist.
   virtual std::vector<std::string> FindFiles(const std::string& folder, const std::string& fileName) = 0;
   virtual std::unique_ptr<IUdpSocket> CreateUdpSocket() = 0;
+  // Writes content to the file, replacing what it held or (append) after its end. False when not
+  // all of it was written: the file may then hold part of it. Every file the program writes goes
+  // through here.
+  virtual bool WriteFileData(const std::string& fileName, const std::string& content, bool append);
 };
 
 class IPlatform {
@@ -162,6 +166,13 @@ class IPlatform {
 // The installed platform. Calling it with none installed is a programming error and aborts.
 IPlatform& P();
 bool HasPlatform();
+
+// ISystem::WriteFileData of the installed platform, or the same done directly when there is none.
+bool WriteFileData(const std::string& fileName, const std::string& content, bool append);
+// Writes content beside fileName (fileName + ".tmp") through the installed platform (directly
+// when there is none), then renames it over fileName: readers see the old file or the new one,
+// never half of one. False on any failure, the old file then left as it was and no temporary left.
+bool ReplaceFile(const std::string& fileName, const std::string& content);
 
 // Installs a platform for the life of the guard and restores the previous one after.
 class PlatformGuard {

@@ -44,7 +44,8 @@ const char* const kUsage =
     "usage: tarnix-sim [--scenario FILE] [--data DIR] [--characters 1,2,...] [--task N=farm|fish|move|assist|clicker "
     "...]\n"
     "                  [--leader N] [--hours H | --minutes M] [--seed S] [--json] [--trace FILE] [--events FILE]\n"
-    "                  [--oracle] [--faults all|foreground,clipboard,key,click,pixel,cover,move,minimise,close,datagram]\n"
+    "                  [--oracle]\n"
+    "                  [--faults all|foreground,clipboard,key,click,pixel,cover,move,minimise,close,datagram,write]\n"
     "                  [--fault-rate P]\n";
 
 const std::map<std::string, TTypeTachePermanente> kTasks{{"farm", tpFarmer},
@@ -349,6 +350,9 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   const bool echo = M.EchoToStdout;
   M.EchoToStdout = false;
   TTrace_Form trace;
+  // The program writes its files mostly while it starts (the trace saved at each start-up warning):
+  // a failing write can strike from the first one.
+  if (o.Faults.count(sim::TFaultKind::Write)) faulty.SetFault(sim::TFaultKind::Write, o.FaultRate);
   const auto layout = practice::PlanPracticeWindows({2560, 1600}, static_cast<int32_t>(p.Characters.size()), {8, 27});
   for (size_t k = 0; k < p.Characters.size() && k < layout.Clients.size(); ++k)
     desktop.AddWindow(world, p.Characters[k], layout.Clients[k]);

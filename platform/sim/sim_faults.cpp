@@ -7,7 +7,7 @@ namespace sim {
 
 namespace {
 
-constexpr size_t kKinds = 10;
+constexpr size_t kKinds = 11;
 
 size_t Slot(TFaultKind k) { return static_cast<size_t>(k); }
 
@@ -23,7 +23,7 @@ std::string Hex(WindowHandle w) {
 
 const char* FaultName(TFaultKind k) {
   static const char* const kNames[kKinds] = {"foreground", "clipboard", "key",   "click", "pixel",
-                                              "cover",      "move",      "minimise", "close", "datagram"};
+                                              "cover",      "move",      "minimise", "close", "datagram", "write"};
   return kNames[Slot(k)];
 }
 
@@ -31,7 +31,7 @@ const std::vector<TFaultKind>& AllFaultKinds() {
   static const std::vector<TFaultKind> kAll{TFaultKind::Foreground, TFaultKind::Clipboard, TFaultKind::Key,
                                             TFaultKind::Click,      TFaultKind::Pixel,     TFaultKind::Cover,
                                             TFaultKind::Move,       TFaultKind::Minimize,  TFaultKind::Close,
-                                            TFaultKind::Datagram};
+                                            TFaultKind::Datagram,   TFaultKind::Write};
   return kAll;
 }
 
@@ -318,6 +318,16 @@ void TFaultyPlatform::CopyScreen(const plat::TRect& r, TBitmap& dst) {
 
 std::unique_ptr<plat::IUdpSocket> TFaultyPlatform::CreateUdpSocket() {
   return std::make_unique<TFaultySocket>(*this, FInner.System().CreateUdpSocket());
+}
+
+bool TFaultyPlatform::WriteFileData(const std::string& fileName, const std::string& content, bool append) {
+  if (!Roll(TFaultKind::Write)) return FInner.System().WriteFileData(fileName, content, append);
+  const std::string half = content.substr(0, content.size() / 2);
+  FInner.System().WriteFileData(fileName, half, append);
+  Record(TFaultKind::Write, 0,
+         "write of " + fileName + " stopped after " + std::to_string(half.size()) + " of " +
+             std::to_string(content.size()) + " bytes");
+  return false;
 }
 
 std::vector<std::pair<WindowHandle, uint32_t>> TFaultyPlatform::HeldModifiers() const {

@@ -2,7 +2,7 @@
 // watches every key and click the program sends and, when asked, injects the faults of a real
 // desktop: a refused foreground switch, a busy clipboard, a keystroke or click lost, a pixel of a
 // screen copy flipped, a game window covered, moved, minimised or closed between two steps of a
-// sequence, a datagram send that fails. Faults are seeded and off by default; the same seed and the
+// sequence, a datagram send that fails, a file write that stops half-way. Faults are seeded and off by default; the same seed and the
 // same program give the same run.
 //
 // Turns: every timer the program creates through this platform is wrapped, and each of its events
@@ -25,9 +25,10 @@
 
 namespace sim {
 
-enum class TFaultKind { Foreground, Clipboard, Key, Click, Pixel, Cover, Move, Minimize, Close, Datagram };
+enum class TFaultKind { Foreground, Clipboard, Key, Click, Pixel, Cover, Move, Minimize, Close, Datagram, Write };
 
-// "foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise", "close", "datagram".
+// "foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise", "close", "datagram",
+// "write".
 const char* FaultName(TFaultKind k);
 const std::vector<TFaultKind>& AllFaultKinds();
 // A comma-separated list of names, or "all"; false with a message naming the unknown entry.
@@ -170,11 +171,13 @@ class TFaultyPlatform final : public plat::IPlatform,
     return FInner.System().FindFiles(folder, fileName);
   }
   std::unique_ptr<plat::IUdpSocket> CreateUdpSocket() override;
+  // A failing write stops after the first half of the content (the file holds that much).
+  bool WriteFileData(const std::string& fileName, const std::string& content, bool append) override;
 
   plat::IPlatform& FInner;
   SimPlatform& FSim;
   std::mt19937_64 FRandom;
-  double FProbability[10] = {};
+  double FProbability[11] = {};
   std::vector<WindowHandle> FGameWindows;
   uint64_t FFaultDurationMs = 5000;
   std::vector<std::unique_ptr<TTimerInfo>> FTimerInfos;

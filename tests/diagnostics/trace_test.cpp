@@ -180,7 +180,9 @@ TEST_F(TraceTest, AFileThatCouldNotBeWrittenIsWrittenWholeOnceItCan) {
   M.Warning("two");
   std::filesystem::remove("trace.txt");
   M.Warning("three");
-  EXPECT_EQ(ReadFile("trace.txt"), "---Warning---\r\none\r\n---Warning---\r\ntwo\r\n---Warning---\r\nthree\r\n");
+  EXPECT_EQ(ReadFile("trace.txt"),
+            "---Warning---\r\none\r\n---Warning---\r\ntwo\r\n"
+            "TTrace_Form.SaveLog : impossible d'ecrire le fichier ./trace.txt\r\n---Warning---\r\nthree\r\n");
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ void PutFixtures() {
   namespace fs = std::filesystem;
   const fs::path seeds = fs::path(TARNIX_FUZZ_CORPUS_DIR);
   const std::pair<const char*, const char*> files[] = {
-      {"fuzz_image/small24.bmp", "image.bmp"},     {"fuzz_image/block_1024x768.png", "block.png"},
-      {"fuzz_table/persodb.db", "table.db"},       {"fuzz_route/durotar.ini", "route.ini"},
+      {"fuzz_image/small24.bmp", "image.bmp"},
+      {"fuzz_image/block_1024x768.png", "block.png"},
+      {"fuzz_table/persodb.db", "table.db"},
+      {"fuzz_route/durotar.ini", "route.ini"},
       {"fuzz_saved_variables/orvane.lua", "strings.lua"},
   };
   std::error_code ec;

@@ -489,10 +489,13 @@ TEST(TFaultyPlatformTest, ALostKeystrokeLosesItsKeyUpTooAndTheSeedDecidesWhich) 
 // Whole runs of the program with one kind of fault (then all of them) striking often: the run
 // ends with every invariant kept, and the fault really struck.
 TEST_F(TarnixSimTest, FaultsInjectedIntoWholeRunsBreakNoInvariant) {
-  for (const std::string kinds :
-       {"foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise", "close", "datagram", "all"}) {
+  for (const std::string kinds : {"foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise",
+                                  "close", "datagram", "write", "all"}) {
     const fs::path trace = FDir / ("trace-" + kinds + ".txt");
-    const TResult r = Sim({"--data", kData, "--minutes", "4", "--seed", "3", "--faults", kinds, "--fault-rate", "0.05",
+    // A run writes files only when it saves the trace (at each warning or error), a few times in
+    // all: a failing write strikes one write in two.
+    const std::string rate = kinds == "write" ? "0.5" : "0.05";
+    const TResult r = Sim({"--data", kData, "--minutes", "4", "--seed", "3", "--faults", kinds, "--fault-rate", rate,
                            "--json", "--trace", trace.string()});
     EXPECT_EQ(r.Code, 0) << kinds << ": " << r.Err;
     EXPECT_NE(r.Out.find("\"Broken\":\"\""), std::string::npos) << kinds << ": " << r.Out;
@@ -512,6 +515,10 @@ TEST_F(TarnixSimTest, FaultsInjectedIntoWholeRunsBreakNoInvariant) {
     }
     if (kinds == "foreground") {
       EXPECT_EQ(said("Premier plan refusé pour la fenêtre du jeu"), Figure(r.Out, kinds));
+    }
+    // Every write that failed was the trace's own save, and each one is said in the trace.
+    if (kinds == "write") {
+      EXPECT_EQ(said("TTrace_Form.SaveLog : impossible d'ecrire le fichier ./trace.txt"), Figure(r.Out, kinds));
     }
     // With windows closing, the few clicks of four minutes may never come.
     if (kinds != "close" && kinds != "all") {
