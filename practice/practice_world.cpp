@@ -484,7 +484,12 @@ void TPracticeWorld::ToggleMap(int32_t ch) {
 
 void TPracticeWorld::SetTarget(int32_t ch, TCharacter& c, int32_t targetId) {
   TUnit& u = CharUnit(c);
-  if (u.TargetId == targetId) return;
+  // Targeting the unit already targeted changes nothing, but "the last target" is then that unit
+  // too: a TargetUnit, a cast and a TargetLastTarget leave the target where it was.
+  if (u.TargetId == targetId) {
+    c.LastTargetId = targetId;
+    return;
+  }
   c.LastTargetId = u.TargetId;
   u.TargetId = targetId;
   const TUnit* t = Unit(targetId);

@@ -635,6 +635,13 @@ TEST_F(PracticeClassesTest, AHealCastOnANamedFriendHealsTheFriendAndTheTargetCom
   EXPECT_EQ(U(1).TargetId, boar.Id);
   EXPECT_EQ(Last(1, "heal"), "Soins inférieurs -> Morgash +80");
   EXPECT_EQ(Last(1, "cast"), "Soins inférieurs -> Morgash");
+  // Already targeting the friend: the target stays on the friend.
+  W.TargetUnit(1, U(2).Id);
+  Wait(1500);
+  ASSERT_TRUE(ExecuteChatLine(W, 1, kHealMorgash));
+  EXPECT_EQ(U(2).Health, 260);
+  EXPECT_EQ(U(1).TargetId, U(2).Id);
+  W.TargetUnit(1, boar.Id);
   // A friendly spell with nobody friendly targeted lands on the caster: creature target or none.
   Wait(1500);
   ASSERT_TRUE(W.CastSpell(1, 1, kBookSpell));
