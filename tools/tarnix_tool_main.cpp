@@ -8,6 +8,7 @@
 
 #include "core/routereport_unit.h"
 #include "tools/blockreport.h"
+#include "tools/routepicture.h"
 #include "tools/tablereport.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct TSubcommand {
 };
 
 const TSubcommand kSubcommands[] = {
-    {"route", INSPECT_ROUTE_USAGE, InspectRouteCommand},
+    {"route", INSPECT_ROUTE_PICTURE_USAGE, InspectRoutePictureCommand},
     {"block", INSPECT_BLOCK_USAGE, InspectBlockCommand},
     {"table", INSPECT_TABLE_USAGE, InspectTableCommand},
 };

@@ -82,3 +82,94 @@ TEST_F(InspectRouteTest, UsageAndFileErrorsExitWithTwo) {
     EXPECT_TRUE(FOut.str().empty()) << ::testing::PrintToString(args);
   }
 }
+
+// tarnix-inspect route --png: a picture of the graph with the chosen cycle and a path.
+#ifdef TARNIX_SOURCE_DIR
+#include <filesystem>
+#include <regex>
+
+#include "core/lutils_unit.h"
+#include "common/ltypes_unit.h"
+#include "tools/image_file.h"
+#include "tools/routepicture.h"
+
+namespace {
+
+class RoutePictureTest : public InspectRouteTest {
+ protected:
+  int RunPicture(const std::vector<std::string>& args) {
+    FOut.str("");
+    FErr.str("");
+    return InspectRoutePictureCommand(args, FOut, FErr);
+  }
+  // The map rectangle the picture shows, as its description line gives it.
+  plat::TRect View() {
+    std::smatch m;
+    const std::string text = FOut.str();
+    if (!std::regex_search(text, m, std::regex("map (-?\\d+),(-?\\d+) to (-?\\d+),(-?\\d+)"))) return {};
+    return plat::TRect{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+  }
+  static std::string Shipped(const std::string& path) { return std::string(TARNIX_SOURCE_DIR) + "/" + path; }
+};
+
+}  // namespace
+
+TEST_F(RoutePictureTest, TheShippedDurotarGraphIsDrawnWithItsCycleAndAPath) {
+  const std::string durotar = Shipped("Data/Path/DUROTAR_PathFile.ini");
+  ASSERT_EQ(RunPicture({durotar, "--png", "durotar.png", "--size", "512", "--cycle", Shipped("Data/Cycles.ini"),
+                        "--level", "5", "--path", "535000,480000", "520000,465000"}),
+            0)
+      << FErr.str();
+  EXPECT_NE(FOut.str().find("vertices: 25\n"), std::string::npos);  // the report comes first
+  EXPECT_NE(FOut.str().find("cycle Cycle-1 (5 points)"), std::string::npos);
+  plat::TBitmap pic;
+  std::string error;
+  ASSERT_TRUE(ReadImageFile("durotar.png", pic, error)) << error;
+  ASSERT_EQ(pic.Width(), 512);
+  const plat::TRect view = View();
+  ASSERT_GT(view.Width(), 0);
+  auto pixel = [&](int64_t x, int64_t y, int dx = 0, int dy = 0) {
+    const plat::TPoint p = WowCoordsToScreenCoord(view, plat::TRect{0, 0, 512, 512}, Int64Point(x, y));
+    return pic.Pixel(p.X + dx, p.Y + dy);
+  };
+  EXPECT_EQ(pixel(583000, 535000, 1, -2), kRoutePicEdge);      // a vertex off the path and the cycle
+  EXPECT_EQ(pixel(536000, 505000, 5, 5), kRoutePicCycle);      // the cycle's first point, drawn largest
+  EXPECT_EQ(pixel(525303, 467196), kRoutePicPath);             // halfway along the path's last edge
+  EXPECT_EQ(pixel(560000, 540000), kRoutePicBackground);       // away from everything
+  EXPECT_EQ(pic.Pixel(3, 3), kRoutePicBackground);
+  EXPECT_EQ(pic.Pixel(10, 512 - 12), kRoutePicScale);          // the scale bar's left end
+}
+
+TEST_F(RoutePictureTest, ALoneVertexAndAOneWayEdgeStandOut) {
+  // An edge from a point to itself leaves its vertex without edges.
+  WriteFile("lone.ini", Edge(1, 0, 0, 1000, 0) + Edge(2, 500, 800, 500, 800));
+  ASSERT_EQ(RunPicture({"lone.ini", "--png", "lone.png", "--size", "100"}), 0) << FErr.str();
+  plat::TBitmap pic;
+  std::string error;
+  ASSERT_TRUE(ReadImageFile("lone.png", pic, error)) << error;
+  const plat::TPoint lone = WowCoordsToScreenCoord(View(), plat::TRect{0, 0, 100, 100}, Int64Point(500, 800));
+  EXPECT_EQ(pic.Pixel(lone.X + 3, lone.Y - 3), kRoutePicLoneVertex);
+  const plat::TPoint mid = WowCoordsToScreenCoord(View(), plat::TRect{0, 0, 100, 100}, Int64Point(500, 0));
+  EXPECT_EQ(pic.Pixel(mid.X, mid.Y), kRoutePicEdge);
+}
+
+TEST_F(RoutePictureTest, BadPictureOptionsExitWithTwoAndWriteNothing) {
+  const std::vector<std::vector<std::string>> bad{
+      {"route.ini", "--png"},
+      {"route.ini", "--png", "out.png", "--size", "10"},
+      {"route.ini", "--png", "out.png", "--size", "big"},
+      {"route.ini", "--cycle", "cycles.ini"},
+      {"route.ini", "--png", "out.png", "--cycle", "missing.ini"},
+      {"route.ini", "--png", "no/such/folder/out.png"},
+      {"missing.ini", "--png", "out.png"},
+  };
+  for (const auto& args : bad) {
+    EXPECT_EQ(RunPicture(args), 2) << ::testing::PrintToString(args);
+    EXPECT_FALSE(FErr.str().empty()) << ::testing::PrintToString(args);
+    EXPECT_FALSE(std::filesystem::exists("out.png")) << ::testing::PrintToString(args);
+  }
+  // Without --png it is the plain report.
+  EXPECT_EQ(RunPicture({"route.ini"}), 0);
+  EXPECT_EQ(FOut.str().substr(0, 12), "vertices: 5\n");
+}
+#endif
