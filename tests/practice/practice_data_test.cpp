@@ -292,3 +292,35 @@ TEST(PracticeDataFiles, WhatTheNewClassesNeedIsInTheirHands) {
     EXPECT_TRUE(corners.count({std::llround(u.X), std::llround(u.Y)})) << ch;
   }
 }
+
+// The checker knows the new spell effects and refuses a form without its power kind and a spell
+// paid in a power kind that does not exist.
+TEST(PracticeDataFiles, TheCheckerReadsTheNewSpellFields) {
+  struct Case {
+    const char* spell;
+    const char* problem;  // "" when sound
+  };
+  const Case cases[] = {
+      {"1;1;Forme d'ours;;0;0;0;forme;1;0;0;Forme d'ours", ""},
+      {"1;1;Griffe;Rang 1;40;0;0;frappe;15;500;0;;0;0;3", ""},
+      {"1;1;Eviscération;Rang 2;35;0;0;finition;17;500", ""},
+      {"1;1;Feindre la mort;;80;0;30000;feindre;0;0;6000", ""},
+      {"1;1;Forme de rien;;0;0;0;forme;2;0;0;Forme", "a form needs its power kind as valeur (0, 1 or 3)"},
+      {"1;1;Forme sans valeur;;0;0;0;forme", "a form needs its power kind as valeur (0, 1 or 3)"},
+      {"1;1;Griffe;Rang 1;40;0;0;frappe;15;500;0;;0;0;energie", "bad power kind \"energie\""},
+      {"1;1;Griffe;Rang 1;40;0;0;frappe;15;500;0;;0;0;7", "bad power kind \"7\""},
+  };
+  for (const Case& c : cases) {
+    TPracticeIni ini;
+    ini.LoadFromText(std::string("[Monde]\nzone=Durotar\n[Personnage-1]\nnom=A\nclasse=Druide\nsort1=") + c.spell +
+                     "\n");
+    const auto problems = CheckScenario(ini);
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(problems.empty()) << c.spell << ": " << (problems.empty() ? "" : problems[0].Text);
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.spell;
+      EXPECT_EQ(problems[0].Text, std::string("sort1: ") + c.problem) << c.spell;
+      EXPECT_EQ(problems[0].Line, 6) << c.spell;
+    }
+  }
+}
