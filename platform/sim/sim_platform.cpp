@@ -349,33 +349,52 @@ TColor SimPlatform::ScreenPixel(TPoint p) const {
   return FDesktopColor;
 }
 
-TColor SimPlatform::PixelAmong(const std::vector<const SimWindow*>& shown, TPoint p) const {
-  if (p.X < 0 || p.Y < 0 || p.X >= FScreenSize.X || p.Y >= FScreenSize.Y) return 0;
-  const TColor overlay = FScreenOverlay.Pixel(p.X, p.Y);
-  if (overlay != kTransparent) return overlay;
-  for (const SimWindow* win : shown) {
-    const TRect& w = win->WindowRect;
-    if (p.X < w.Left || p.Y < w.Top || p.X >= w.Right || p.Y >= w.Bottom) continue;
-    const int32_t cx = p.X - w.Left - win->ClientOffset.X, cy = p.Y - w.Top - win->ClientOffset.Y;
-    if (cx >= 0 && cy >= 0 && cx < win->Client.Width() && cy < win->Client.Height()) return win->Client.Pixel(cx, cy);
-    return kFrameColor;
-  }
-  return FDesktopColor;
-}
-
 void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
   if (OnBeforeScreenCopy) OnBeforeScreenCopy(r);
-  dst.SetSize(r.Width(), r.Height());
-  // The windows that can show in r, front to back, looked up once for the whole copy.
-  std::vector<const SimWindow*> shown;
+  // The same picture as ScreenPixel at every point, built row by row: each row looks only at the
+  // windows that cross it, and at the overlay only where something was drawn on it.
+  if (dst.Width() != r.Width() || dst.Height() != r.Height()) dst.SetSize(r.Width(), r.Height());
+  std::vector<const SimWindow*> shown;  // front to back
   for (WindowHandle h : FZOrder) {
     const SimWindow* win = Window(h);
     if (!win || !win->Visible || win->Minimized) continue;
     const TRect& w = win->WindowRect;
     if (w.Left < r.Right && r.Left < w.Right && w.Top < r.Bottom && r.Top < w.Bottom) shown.push_back(win);
   }
-  for (int32_t y = 0; y < dst.Height(); ++y)
-    for (int32_t x = 0; x < dst.Width(); ++x) dst.SetPixel(x, y, PixelAmong(shown, TPoint{r.Left + x, r.Top + y}));
+  const bool overlay = FOverlayDirty.Width() > 0 && FOverlayDirty.Height() > 0;
+  std::vector<const SimWindow*> row;
+  row.reserve(shown.size());
+  for (int32_t y = 0; y < dst.Height(); ++y) {
+    const int32_t sy = r.Top + y;
+    row.clear();
+    for (const SimWindow* win : shown)
+      if (sy >= win->WindowRect.Top && sy < win->WindowRect.Bottom) row.push_back(win);
+    const bool overlayRow = overlay && sy >= FOverlayDirty.Top && sy < FOverlayDirty.Bottom;
+    for (int32_t x = 0; x < dst.Width(); ++x) {
+      const int32_t sx = r.Left + x;
+      if (sx < 0 || sy < 0 || sx >= FScreenSize.X || sy >= FScreenSize.Y) {
+        dst.SetPixel(x, y, 0);
+        continue;
+      }
+      if (overlayRow && sx >= FOverlayDirty.Left && sx < FOverlayDirty.Right) {
+        const TColor drawn = FScreenOverlay.Pixel(sx, sy);
+        if (drawn != kTransparent) {
+          dst.SetPixel(x, y, drawn);
+          continue;
+        }
+      }
+      TColor c = FDesktopColor;
+      for (const SimWindow* win : row) {
+        const TRect& w = win->WindowRect;
+        if (sx < w.Left || sx >= w.Right) continue;
+        const int32_t cx = sx - w.Left - win->ClientOffset.X, cy = sy - w.Top - win->ClientOffset.Y;
+        c = cx >= 0 && cy >= 0 && cx < win->Client.Width() && cy < win->Client.Height() ? win->Client.Pixel(cx, cy)
+                                                                                        : kFrameColor;
+        break;
+      }
+      dst.SetPixel(x, y, c);
+    }
+  }
   // The copy shows the screen as it was when it started; the frame's time passes after.
   Sleep(FScreenCopyMs);
 }

@@ -237,8 +237,6 @@ class SimPlatform final : public plat::IPlatform,
   std::vector<std::string> FindFiles(const std::string& folder, const std::string& fileName) override;
   std::unique_ptr<plat::IUdpSocket> CreateUdpSocket() override;
 
-  // ScreenPixel among windows already looked up (front to back).
-  TColor PixelAmong(const std::vector<const SimWindow*>& shown, TPoint p) const;
   SimTimer* NextDueTimer(uint64_t limit);
 
   uint64_t FNow = 0;

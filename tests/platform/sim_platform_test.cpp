@@ -155,6 +155,39 @@ TEST_F(SimPlatformTest, ScreenCopyShowsTheTopmostWindowsPixelsAndDrawnLines) {
   EXPECT_EQ(shot.Pixel(0, 0), 0u);
 }
 
+// The copy is built row by row for speed: it must show exactly what each single screen pixel shows,
+// over overlapping windows, their frames, a minimised and a hidden one, lines drawn on the screen
+// and the screen's edges.
+TEST_F(SimPlatformTest, ScreenCopyAgreesWithEveryScreenPixel) {
+  sim.SetScreenSize(200, 150);
+  const auto a = sim.CreateWindow("a", plat::RectFromBounds(10, 20, 80, 60));
+  const auto b = sim.CreateWindow("b", plat::RectFromBounds(50, 40, 90, 70));
+  const auto c = sim.CreateWindow("c", plat::RectFromBounds(150, 100, 80, 80));  // runs off the screen
+  const auto hidden = sim.CreateWindow("min", plat::RectFromBounds(0, 0, 200, 150));
+  sim.Minimize(hidden);
+  int shade = 0;
+  for (auto w : {a, b, c}) {
+    TBitmap& client = sim.Window(w)->Client;
+    for (int32_t y = 0; y < client.Height(); ++y)
+      for (int32_t x = 0; x < client.Width(); ++x)
+        client.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(shade)));
+    shade += 80;
+  }
+  plat::Screen().DrawLine(0, {5, 70}, {180, 75}, RGBColor(0, 255, 0), 3);
+  for (const TRect r : {plat::RectFromBounds(-5, -5, 210, 160), plat::RectFromBounds(40, 30, 30, 50),
+                        plat::RectFromBounds(140, 95, 100, 100)}) {
+    TBitmap shot(3, 3, RGBColor(9, 9, 9));  // a bitmap of another size is resized
+    plat::Screen().CopyScreen(r, shot);
+    ASSERT_EQ(shot.Width(), r.Width());
+    ASSERT_EQ(shot.Height(), r.Height());
+    int mismatches = 0;
+    for (int32_t y = 0; y < r.Height(); ++y)
+      for (int32_t x = 0; x < r.Width(); ++x)
+        if (shot.Pixel(x, y) != sim.ScreenPixel({r.Left + x, r.Top + y})) ++mismatches;
+    EXPECT_EQ(mismatches, 0) << r.Left << "," << r.Top;
+  }
+}
+
 TEST_F(SimPlatformTest, KeyMessagesAreLoggedWithVirtualTimeAndHandledSynchronously) {
   const auto w = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(0, 30, 10, 10));
   std::vector<uint64_t> seenKeys;
