@@ -7,6 +7,8 @@
 #include "app/tarnix_unit.h"
 #include "channel/interfaceorvane_unit.h"
 #include "common/lcolors_unit.h"
+#include "core/lutils_unit.h"
+#include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ltrace_unit.h"
 #include "navigation/deplacement_unit.h"
@@ -152,6 +154,55 @@ TEST_F(MainWindowUnderWineTest, DetectsBothGameWindowsAndShowsTheDashboard) {
   FForm->PageControl1->SetActivePageIndex(0);
   PumpFor(500);
   EXPECT_TRUE(SaveDisplayScreenshot(TARNIX_SCREENSHOT_DIR "/main_window_params.png"));
+}
+
+TEST_F(MainWindowUnderWineTest, TheCheminsTabDrawsTheDurotarGraphAndAClickSelectsAVertex) {
+  StartTwoGames();
+  StartTarnix();
+  TCreature& p = *FForm->DisplayedCM->Player;
+  p.DeplacementManager->ZoneManager->SetCurrentZone("Durotar");  // the shipped route file
+  p.Position = Int64Point(540000, 500000);
+  TCheminsTab& tab = FForm->Chemins();
+  // Zoomed on the graph, as a user does with the wheel, so that its vertices stand apart.
+  FForm->PageControl1->SetActivePageIndex(2);
+  FForm->PageControl1Change();
+  tab.MontreChemin_ZoneCourante = plat::TRect{495000, 455000, 595000, 555000};
+  ASSERT_TRUE(PumpUntil([&] { return tab.Chemin_Panel->Picture().Width() == 189; }, 3000));
+  PumpFor(600);
+  auto screenAt = [&](plat::TPoint at) {
+    const plat::TPoint s = plat::Windows().ClientToScreen(tab.Chemin_Panel->Handle(), at);
+    plat::TBitmap shot;
+    plat::Screen().CopyScreen(plat::RectFromBounds(s.X, s.Y, 1, 1), shot);
+    return shot.Pixel(0, 0);
+  };
+  auto onPanel = [&](int64_t x, int64_t y) {
+    return WowCoordsToScreenCoord(tab.MontreChemin_ZoneCourante, plat::TRect{0, 0, 189, 168}, Int64Point(x, y));
+  };
+  const plat::TPoint vertex = onPanel(583000, 535000), character = onPanel(540000, 500000);
+  EXPECT_EQ(screenAt(plat::TPoint{vertex.X + 1, vertex.Y}), clBlue);
+  EXPECT_EQ(screenAt(plat::TPoint{character.X - 3, character.Y}), clGreen);
+  // The background is the window's own colour, not black.
+  const plat::TColor background = screenAt(plat::TPoint{180, 5});
+  EXPECT_NE(background, 0u);
+  EXPECT_EQ(background, screenAt(plat::TPoint{character.X, character.Y}));
+  // A real click near that vertex selects it.
+  plat::Mouse().SetCursorPos(plat::Windows().ClientToScreen(tab.Chemin_Panel->Handle(),
+                                                            plat::TPoint{vertex.X - 2, vertex.Y + 2}));
+  PumpFor(30);
+  plat::Mouse().MouseEvent(plat::MOUSE_LEFTDOWN);
+  PumpFor(30);
+  plat::Mouse().MouseEvent(plat::MOUSE_LEFTUP);
+  // (Label16 shows the vertex until the next mouse move over the panel replaces it.)
+  const TGraph& graph = *p.DeplacementManager->ZoneManager->CurrentZone()->ZoneGraph;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const TGraphSommet* v = graph.Sommet(graph.PointCourantIndex);
+        return v->X == 583000 && v->Y == 535000;
+      },
+      2000));
+  PumpFor(600);
+  EXPECT_EQ(screenAt(plat::TPoint{vertex.X - 3, vertex.Y}), CLORANGECLAIR);
+  EXPECT_TRUE(SaveDisplayScreenshot(TARNIX_SCREENSHOT_DIR "/chemins_tab_durotar.png"));
 }
 
 TEST_F(MainWindowUnderWineTest, TheF1HotKeySwitchesEveryCharacterOnAndOff) {
