@@ -11,16 +11,6 @@ void TBitmap::SetSize(int32_t width, int32_t height, TColor fill) {
   FPixels.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), fill);
 }
 
-TColor TBitmap::Pixel(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return clInvalidColor;
-  return FPixels[static_cast<size_t>(y) * FWidth + x];
-}
-
-void TBitmap::SetPixel(int32_t x, int32_t y, TColor c) {
-  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-  FPixels[static_cast<size_t>(y) * FWidth + x] = c;
-}
-
 void TBitmap::Fill(TColor c) { std::fill(FPixels.begin(), FPixels.end(), c); }
 
 void TBitmap::FillRect(const TRect& r, TColor c) {

@@ -20,9 +20,16 @@ class TBitmap {
   int32_t Height() const { return FHeight; }
 
   // The pixel at (x, y); clInvalidColor outside the bitmap, as the system's pixel read answers.
-  TColor Pixel(int32_t x, int32_t y) const;
+  // (Both are here, inline: screen copies and captures call them for every pixel.)
+  TColor Pixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return clInvalidColor;
+    return FPixels[static_cast<size_t>(y) * static_cast<size_t>(FWidth) + static_cast<size_t>(x)];
+  }
   // Sets one pixel; outside the bitmap nothing happens.
-  void SetPixel(int32_t x, int32_t y, TColor c);
+  void SetPixel(int32_t x, int32_t y, TColor c) {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+    FPixels[static_cast<size_t>(y) * static_cast<size_t>(FWidth) + static_cast<size_t>(x)] = c;
+  }
   void Fill(TColor c);
   // Fills [left, right) x [top, bottom), clipped to the bitmap.
   void FillRect(const TRect& r, TColor c);

@@ -64,7 +64,10 @@ int32_t OrvaneToClient(double v, int32_t size, double span) {
   return RoundHalfEven(static_cast<double>(size) * (v / span));
 }
 
-void PaintBlock(plat::TBitmap& client, const TBlock& block) {
+namespace {
+
+// Every line, or those that differ from what is shown.
+void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* shown) {
   // The block's corners are Orvane (1, 1) and (900, 12). A reader samples each square near its left
   // edge, at positions it rounds from the block's width in pixels (not from 900 units), so squares
   // are laid on that same grid: drawn from the Orvane edges they would be misread at some sizes.
@@ -80,6 +83,7 @@ void PaintBlock(plat::TBitmap& client, const TBlock& block) {
     const int32_t col = line % 6, row = line / 6;
     const int32_t x0 = column(col), next = col == 5 ? left + bw + 1 : column(col + 1);
     const TLineBytes& b = block[static_cast<size_t>(line)];
+    if (shown && (*shown)[static_cast<size_t>(line)] == b) continue;
     for (int32_t sq = 0; sq < 25; ++sq) {
       const int32_t a = x0 + RoundHalfEven(sq * (bw / 150.0));
       const int32_t e = sq == 24 ? next : x0 + RoundHalfEven((sq + 1) * (bw / 150.0));
@@ -89,6 +93,14 @@ void PaintBlock(plat::TBitmap& client, const TBlock& block) {
                       c);
     }
   }
+}
+
+}  // namespace
+
+void PaintBlock(plat::TBitmap& client, const TBlock& block) { PaintBlockLines(client, block, nullptr); }
+
+void PaintBlockChanges(plat::TBitmap& client, const TBlock& block, const TBlock& shown) {
+  PaintBlockLines(client, block, &shown);
 }
 
 // --- String table ---------------------------------------------------------------------------------

@@ -46,6 +46,9 @@ int32_t OrvaneToClient(double v, int32_t size, double span);
 // Orvane (1, 1)-(900, 12), 25 squares per line, each square (red, green, blue) = 3 bytes, laid on
 // the rounded grid a reader of the block computes from the block's size in pixels.
 void PaintBlock(plat::TBitmap& client, const TBlock& block);
+// The same, over a client that already shows `shown` at this size: only the lines that differ are
+// painted again.
+void PaintBlockChanges(plat::TBitmap& client, const TBlock& block, const TBlock& shown);
 
 // The add-on's string table: texts by 2-byte index (from 1), sent in parts of at most 65 bytes.
 class TAddonStrings {

@@ -84,8 +84,13 @@ void TPracticeSimWindow::Refresh() {
   FDirty = false;
   FClient.World().AdvanceTo(FSim.Now());
   const TBlock block = FClient.BuildBlock(FSim.Now());
+  // A client of another size (resized) gets the whole block again, on its own grid.
+  const plat::TPoint size{w->Client.Width(), w->Client.Height()};
+  if (FBlockPainted && size != FPaintedSize) FBlockPainted = false;
   if (!FBlockPainted || block != FPainted) {
-    PaintBlock(w->Client, block);
+    if (FBlockPainted) PaintBlockChanges(w->Client, block, FPainted);
+    else PaintBlock(w->Client, block);
+    FPaintedSize = size;
     FPainted = block;
     FBlockPainted = true;
   }

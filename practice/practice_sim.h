@@ -47,6 +47,7 @@ class TPracticeSimWindow {
   bool FDirty = true;
   TBlock FPainted{};
   bool FBlockPainted = false;
+  plat::TPoint FPaintedSize{0, 0};  // the client's size when the block was painted
   plat::TRect FBobberPainted{};
   bool FBobberSplash = false;
 };

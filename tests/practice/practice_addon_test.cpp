@@ -89,6 +89,31 @@ TEST(PracticeEncoder, BlockReadsBackAtEveryClientSize) {
   }
 }
 
+// Repainting only the lines that changed leaves the same pixels as painting the new block whole.
+TEST(PracticeEncoder, PaintingTheChangedLinesEqualsPaintingTheWholeBlock) {
+  auto blockOf = [](uint8_t seed) {
+    TBlock block{};
+    for (size_t k = 0; k < 12; ++k) {
+      std::vector<uint8_t> payload;
+      for (size_t i = 0; i < 70; ++i) payload.push_back(static_cast<uint8_t>(k * seed + i * 3 + 1));
+      block[k] = EncodeLine(static_cast<uint8_t>(k), static_cast<uint8_t>(k + 1), payload);
+    }
+    return block;
+  };
+  const TBlock before = blockOf(31);
+  TBlock after = before;
+  after[2] = blockOf(77)[2];
+  after[11] = blockOf(5)[11];
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1024, 768}, {1366, 768}, {320, 240}}) {
+    plat::TBitmap changed(w, h, plat::RGBColor(1, 2, 3)), whole(w, h, plat::RGBColor(1, 2, 3));
+    PaintBlock(changed, before);
+    PaintBlockChanges(changed, after, before);
+    PaintBlock(whole, after);
+    EXPECT_TRUE(changed.Pixels() == whole.Pixels()) << w << "x" << h;
+    EXPECT_EQ(practice_test::SampleLine(changed, 3), after[2]);
+  }
+}
+
 TEST(PracticeEncoder, ReaderGeometryOfTheTestMatchesTheKnownSizes) {
   // The test's own reader must agree with the stated geometry, or the test above proves nothing.
   using practice_test::RoundEven;
