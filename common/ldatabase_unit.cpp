@@ -21,7 +21,7 @@ namespace {
 class TQueryPattern {
  public:
   explicit TQueryPattern(const std::string& pattern) {
-    if (pattern.size() > 4096 || NestsTooDeep(pattern)) return;
+    if (RegexPatternRefused(pattern)) return;
     try {
 #ifdef __GLIBCXX__
       FRegex.emplace(pattern, std::regex::ECMAScript | std::regex_constants::__polynomial);
@@ -47,15 +47,6 @@ class TQueryPattern {
   }
 
  private:
-  static bool NestsTooDeep(const std::string& p) {
-    int depth = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-      if (p[i] == '\\') ++i;
-      else if (p[i] == '(' && ++depth > 64) return true;
-      else if (p[i] == ')') depth = std::max(0, depth - 1);
-    }
-    return false;
-  }
   std::optional<std::regex> FRegex;
 };
 

@@ -279,13 +279,32 @@ bool TStringManager::IsACIP7(const std::string& S) const { return CipKeyMatches(
 bool TStringManager::IsACIP13(const std::string& S) const { return CipKeyMatches(S, 13); }
 bool TStringManager::IsACIP(const std::string& S) const { return IsACIP7(S) || IsACIP13(S); }
 
+bool RegexPatternRefused(const std::string& Pattern) {
+  if (PatternTooDeep(Pattern)) return true;
+  // The compiler reads a back-reference number or a repeat count into a long without checking
+  // for overflow: a number of more than nine digits there is refused.
+  bool inBraces = false;
+  for (size_t i = 0; i < Pattern.size(); ++i) {
+    const char c = Pattern[i];
+    if (c == '}') inBraces = false;
+    if (c != '\\' && c != '{' && !(c == ',' && inBraces)) continue;
+    if (c == '{') inBraces = true;
+    size_t end = i + 1;
+    while (end < Pattern.size() && Pattern[end] >= '0' && Pattern[end] <= '9') ++end;
+    if (end - (i + 1) > 9) return true;
+    // Past the digits; a backslash also escapes the one character after it.
+    i = std::max(end, c == '\\' ? i + 2 : i + 1) - 1;
+  }
+  return false;
+}
+
 bool TStringManager::RegexMatch(const std::string& Pattern, const std::string& S) const {
   if (S.empty()) return false;
   if (S.size() > CONST_REGEXMATCH_MAX_SUBJECT) {
     M.Mess("TStringManager.RegexMatch: texte trop long ", static_cast<uint64_t>(S.size()));
     return false;
   }
-  if (PatternTooDeep(Pattern)) return false;
+  if (RegexPatternRefused(Pattern)) return false;
   try {
     const std::regex re(Pattern, kRegexFlags);
     return std::regex_search(S, re);

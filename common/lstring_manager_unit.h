@@ -110,6 +110,9 @@ enum class TReferenceTable { Pays, PaysWithFCFA, Psychotropes, Stupefiants };
 
 // Longest subject RegexMatch looks at; searching is quadratic in the subject's length.
 inline constexpr size_t CONST_REGEXMATCH_MAX_SUBJECT = 1024;
+// Whether a pattern is kept from the regular-expression compiler: longer than 4096 characters,
+// groups nested more than 64 deep, or a back-reference or repeat count of more than nine digits.
+bool RegexPatternRefused(const std::string& Pattern);
 // Most matching character pairs Distance works on: it makes up to min(|A|, |B|) passes over them.
 inline constexpr size_t CONST_DISTANCE_MAX_LINKS = 4096;
 

@@ -102,6 +102,9 @@ TEST_F(TMyDatabaseQueryTest, EveryModeOnOneField) {
       {"Nom", "Un Loup des bois", qmIsContained, {"Loup", "Loup des bois"}},
       {"Nom", "^[LS]", qmRegExp, {"Loup", "Loup des bois", "Sanglier"}},
       {"Nom", "(", qmRegExp, {}},  // a pattern that does not compile finds nothing
+      // A back-reference or a repeat count of more than nine digits is refused.
+      {"Nom", "\\1111111111", qmRegExp, {}},
+      {"Nom", "L{1,1111111111}", qmRegExp, {}},
       // Numbers sort as numbers, before text.
       {"Niveau", "9", qmExact, {"Loup des bois"}},
       {"Niveau", "10", qmBeginsBy, {"Ours", "Sanglier"}},

@@ -132,6 +132,13 @@ TEST_F(TStringManagerTest, RegexMatchSearchesAnywhereAndRefusesWhatItCannotDo) {
   EXPECT_FALSE(SM.RegexMatch("B", "abc"));
   EXPECT_FALSE(SM.RegexMatch("", ""));
   EXPECT_FALSE(SM.RegexMatch("(", "("));
+  // Numbers the compiler would read past a long's range are refused; long literal digits are not.
+  EXPECT_FALSE(SM.RegexMatch("a\\11111111111111111111", "a"));
+  EXPECT_FALSE(SM.RegexMatch("a{99999999999999999999}", "a"));
+  EXPECT_FALSE(SM.RegexMatch("a{1,99999999999999999999}", "a"));
+  EXPECT_TRUE(SM.RegexMatch("^a{2,3}$", "aaa"));
+  EXPECT_TRUE(SM.RegexMatch("12345678901234567890", "n 12345678901234567890"));
+  EXPECT_TRUE(SM.RegexMatch("\\.99999999999", "x.99999999999"));
   EXPECT_FALSE(SM.RegexMatch("a", std::string(CONST_REGEXMATCH_MAX_SUBJECT + 1, 'a')));
   EXPECT_EQ(TraceLines().back(), "TStringManager.RegexMatch: texte trop long  1025");
 }
