@@ -98,9 +98,9 @@ void TCheminsTab::ShowPlayerName(const std::string& name) { Label2->SetCaption(n
 void TCheminsTab::LoadAlleRAComboBox(plat::IComboBox& comboBox) {
   std::vector<std::string> items = comboBox.Items();
   for (const char* zone : {"Azshara", "Clairières de Tirisfal", "Durotar", "Gangrebois", "Les Tarides (the Barrens)",
-                           "Les Serres-Rocheuses", "Maleterres de l'est", "Maleterres de l'ouest",
-                           "Marécage de Zangar", "Mille pointes (Thousand Needles)", "Mulgore", "Nagrand",
-                           "Orgrimmar", "Silithus", "Tanaris", "Terres ingrates"})
+                           "Les Serres-Rocheuses", "Maleterres de l'est", "Maleterres de l'ouest", "Marécage de Zangar",
+                           "Mille pointes (Thousand Needles)", "Mulgore", "Nagrand", "Orgrimmar", "Silithus", "Tanaris",
+                           "Terres ingrates"})
     items.emplace_back(zone);
   const int32_t shown = comboBox.ItemIndex();
   comboBox.SetItems(items);
@@ -205,8 +205,7 @@ void TCheminsTab::AfficheCaracteristiquesCycleCourant() {
   const int32_t shown = CycleCourant_UpDown->Position();
   if (shown < 0 || shown >= static_cast<int32_t>(zone.AllCycleFarm.size())) return;
   const TCycle& c = *zone.AllCycleFarm[static_cast<size_t>(shown)];
-  Label30->SetCaption("lvl " + std::to_string(c.LevelMin) + " - " + std::to_string(c.LevelMax) + " : " +
-                      c.Description);
+  Label30->SetCaption("lvl " + std::to_string(c.LevelMin) + " - " + std::to_string(c.LevelMax) + " : " + c.Description);
 }
 
 // --- The mouse ------------------------------------------------------------------------------------

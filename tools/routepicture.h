@@ -17,9 +17,9 @@ inline constexpr const char* INSPECT_ROUTE_PICTURE_USAGE =
 
 // The picture's colours (0x00BBGGRR).
 inline constexpr uint32_t kRoutePicBackground = 0xF0F0F0;
-inline constexpr uint32_t kRoutePicEdge = 0xFF0000;          // blue, as the route editor draws
-inline constexpr uint32_t kRoutePicOneWay = 0xFF00FF;        // magenta: listed by one end only
-inline constexpr uint32_t kRoutePicLoneVertex = 0x0080FF;    // orange: a vertex without edges
-inline constexpr uint32_t kRoutePicCycle = 0x0000FF;         // red, as the editor's cycle point
-inline constexpr uint32_t kRoutePicPath = 0x008000;          // green
+inline constexpr uint32_t kRoutePicEdge = 0xFF0000;        // blue, as the route editor draws
+inline constexpr uint32_t kRoutePicOneWay = 0xFF00FF;      // magenta: listed by one end only
+inline constexpr uint32_t kRoutePicLoneVertex = 0x0080FF;  // orange: a vertex without edges
+inline constexpr uint32_t kRoutePicCycle = 0x0000FF;       // red, as the editor's cycle point
+inline constexpr uint32_t kRoutePicPath = 0x008000;        // green
 inline constexpr uint32_t kRoutePicScale = 0x000000;

@@ -102,7 +102,7 @@ TEST_F(CheminsTabTest, SupAreteOnTheLastEdgeRemovesTheVertexInMemoryAndLeavingSa
   ASSERT_EQ(Zone().ZoneGraph->Count(), 3);
   const TGraphSommet* c = Zone().ZoneGraph->Sommet(2);
   ASSERT_EQ(c->Aretes.size(), 1u);
-  EXPECT_EQ(c->Aretes[0]->X, 500000);  // C keeps B only
+  EXPECT_EQ(c->Aretes[0]->X, 500000);        // C keeps B only
   EXPECT_EQ(ReadFile(kRouteFile), written);  // memory only
   Sim().RunFor(1000);                        // the map is drawn from the edited graph
   ChooseTab("Farm+XP");
@@ -110,7 +110,8 @@ TEST_F(CheminsTabTest, SupAreteOnTheLastEdgeRemovesTheVertexInMemoryAndLeavingSa
   ChooseTab("Farm+XP");
   EXPECT_EQ(WarningsAbout("Durotar"), 1);
   Tab().SaveChemin_Button->Click();
-  EXPECT_EQ(Inspect({kRouteFile}), "vertices: 3\nedges: 2\ncomponents: 1\n  part 1: 3 vertices, first at 100000,100000\n");
+  EXPECT_EQ(Inspect({kRouteFile}),
+            "vertices: 3\nedges: 2\ncomponents: 1\n  part 1: 3 vertices, first at 100000,100000\n");
   Tab().CheminSupprimerArete_Button->Click();  // C's edge to B, edited again: said again at close
   form.reset();
   EXPECT_EQ(WarningsAbout("Durotar"), 2);
@@ -144,9 +145,10 @@ TEST_F(CheminsTabTest, EdgeButtonsWrapAndDoNothingWithoutASelection) {
   Tab().CheminConnectPlusProche_Button->Click();  // D-A: D now has two edges
   TGraph& g = *Zone().ZoneGraph;
   g.PointCourantIndex = 0;  // A: to B, then to D
-  const std::vector<std::pair<plat::IButton*, int32_t>> steps = {
-      {Tab().Button14.get(), 1}, {Tab().Button14.get(), 0}, {Tab().AretePrecedente_Button.get(), 1},
-      {Tab().AretePrecedente_Button.get(), 0}};
+  const std::vector<std::pair<plat::IButton*, int32_t>> steps = {{Tab().Button14.get(), 1},
+                                                                 {Tab().Button14.get(), 0},
+                                                                 {Tab().AretePrecedente_Button.get(), 1},
+                                                                 {Tab().AretePrecedente_Button.get(), 0}};
   for (auto [button, expected] : steps) {
     button->Click();
     EXPECT_EQ(g.AreteCouranteIndex, expected);
@@ -168,14 +170,14 @@ TEST_F(CheminsTabTest, TheMapShowsGraphCharacterSelectionAndCyclePoint) {
     const plat::TPoint p = OnPanel(x, y);
     return pic.Pixel(p.X + dx, p.Y + dy);
   };
-  EXPECT_EQ(at(300000, 300000, -3, -3), clGreen);          // the character's outline
-  EXPECT_EQ(at(300000, 300000, 0, 0), plat::clDefault);    // filled with the background
-  EXPECT_EQ(at(500000, 100000, -3, 2), CLORANGECLAIR);     // the selected vertex B
-  EXPECT_EQ(at(100000, 500000, 0, 0), clBlue);             // vertex D
-  EXPECT_EQ(at(300000, 500000, 0, 0), clBlue);             // edge C-D
-  EXPECT_EQ(at(200000, 900000, 2, -3), clRed);             // the cycle's second point
-  EXPECT_EQ(at(300000, 700000, 0, 0), plat::clDefault);    // nothing there
-  EXPECT_EQ(at(300000, 100000, 0, 0), CLORANGECLAIR);      // B's first edge, to A
+  EXPECT_EQ(at(300000, 300000, -3, -3), clGreen);        // the character's outline
+  EXPECT_EQ(at(300000, 300000, 0, 0), plat::clDefault);  // filled with the background
+  EXPECT_EQ(at(500000, 100000, -3, 2), CLORANGECLAIR);   // the selected vertex B
+  EXPECT_EQ(at(100000, 500000, 0, 0), clBlue);           // vertex D
+  EXPECT_EQ(at(300000, 500000, 0, 0), clBlue);           // edge C-D
+  EXPECT_EQ(at(200000, 900000, 2, -3), clRed);           // the cycle's second point
+  EXPECT_EQ(at(300000, 700000, 0, 0), plat::clDefault);  // nothing there
+  EXPECT_EQ(at(300000, 100000, 0, 0), CLORANGECLAIR);    // B's first edge, to A
   EXPECT_EQ(Tab().Label30->Caption(), "lvl 10 - 20 : Tarides nord");
   EXPECT_EQ(Tab().Label16->Caption(), "500000 , 100000");
   Tab().Chemin_PanelMouseMove(plat::TPoint{94, 84});
@@ -269,11 +271,11 @@ TEST_F(CheminsTabTest, WithoutACharacterOrZoneTheButtonsDoNothing) {
   std::vector<plat::IButton*> buttons;
   auto pressAll = [&] {
     TCheminsTab& t = Tab();
-    for (plat::IButton* b : {t.CheminCreatePointSuivant_Button.get(), t.CheminConnectPlusProche_Button.get(),
-                             t.Button14.get(), t.AretePrecedente_Button.get(), t.CheminSupprimerArete_Button.get(),
-                             t.SaveChemin_Button.get(), t.CyclePointNext_Button.get(),
-                             t.CyclePointPrevious_Button.get(), t.Button19.get(), t.Button20.get(),
-                             t.SpeedButton1.get(), t.Chemins_Goto_Button.get()})
+    for (plat::IButton* b :
+         {t.CheminCreatePointSuivant_Button.get(), t.CheminConnectPlusProche_Button.get(), t.Button14.get(),
+          t.AretePrecedente_Button.get(), t.CheminSupprimerArete_Button.get(), t.SaveChemin_Button.get(),
+          t.CyclePointNext_Button.get(), t.CyclePointPrevious_Button.get(), t.Button19.get(), t.Button20.get(),
+          t.SpeedButton1.get(), t.Chemins_Goto_Button.get()})
       b->Click();
     t.CycleCourant_UpDown->ClickArrow(true);
     t.Chemin_PanelClick(plat::TPoint{50, 50});
@@ -305,8 +307,7 @@ TEST_F(CheminsTabTest, ARouteFileThatCannotBeWrittenIsSaidAndLeftAsItWas) {
   // Once the way is clear, "Save Chemin" writes everything.
   std::filesystem::remove_all(std::string(kRouteFile) + ".tmp");
   Tab().SaveChemin_Button->Click();
-  EXPECT_EQ(Inspect({kRouteFile}),
-            "vertices: 3\nedges: 2\ncomponents: 1\n  part 1: 3 vertices, first at 1,2\n");
+  EXPECT_EQ(Inspect({kRouteFile}), "vertices: 3\nedges: 2\ncomponents: 1\n  part 1: 3 vertices, first at 1,2\n");
   // A zone without a route file name (none reported yet) fails the same way and writes nothing.
   Player().DeplacementManager->ZoneManager->SetCurrentZone(Player().DeplacementManager->ZoneManager->Zones[0].get());
   WalkAndPress(*Tab().CheminCreatePointSuivant_Button, 10, 10);
