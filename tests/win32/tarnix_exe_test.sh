@@ -252,6 +252,10 @@ case "$mode" in
       echo "note: no $scenario yet: characters 1 and 2 of Durotar.ini"
       scenario=Data/Practice/Durotar.ini
     fi
+    # The assistant starts some way off the leader, so that following shows as a shrinking distance.
+    awk -F= '$0 == "[Personnage-2]" { on = 1 } /^\[/ && $0 != "[Personnage-2]" { on = 0 }
+             on && $1 == "x" { sub(/\r$/, "", $2); print "x=" $2 + 3500; next } { print }' "$work/$scenario" \
+      >"$work/group.ini" && mv "$work/group.ini" "$work/$scenario" || fail "cannot move the assistant in $scenario"
     leader=$(character_name "$work/$scenario" 1) helper=$(character_name "$work/$scenario" 2)
     [ -n "$leader" ] && [ -n "$helper" ] || fail "no characters 1 and 2 in $scenario"
     echo "leader $leader ($(character_field "$work/$scenario" 1 classe)), assistant $helper ($(character_field "$work/$scenario" 2 classe))"
@@ -302,7 +306,7 @@ case "$mode" in
       read -r start now toward < <(figures)
       [ -n "$now" ] || continue
       [ $((t % 10)) -eq 0 ] && echo "${t}s: distance $now (at F1 $start), the assistant walked $toward toward the leader"
-      if [ $((start - now)) -ge 300 ] || [ "$toward" -ge 1000 ]; then passed=1; break; fi
+      if [ $((start - now)) -ge 1000 ]; then passed=1; break; fi
     done
     mkdir -p "$shots"
     shot="$shots/tarnix_group.png"
