@@ -19,6 +19,32 @@
 
 namespace win32_test {
 
+// Like a user's installation: the program runs in a fresh folder holding a copy of the shipped
+// Data/. The working folder is put back and the copy removed when the object goes.
+class TDataHome {
+ public:
+  TDataHome(const std::string& prefix, const std::filesystem::path& data)
+      : FPath(std::filesystem::temp_directory_path() / (prefix + std::to_string(plat::Clock().TickCount64()))),
+        FPrevious(std::filesystem::current_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(FPath, ec);
+    std::filesystem::copy(data, FPath / "Data", std::filesystem::copy_options::recursive, ec);
+    EXPECT_FALSE(ec) << "cannot copy " << data << ": " << ec.message();
+    std::filesystem::current_path(FPath, ec);
+  }
+  ~TDataHome() {
+    std::error_code ec;
+    std::filesystem::current_path(FPrevious, ec);
+    std::filesystem::remove_all(FPath, ec);
+  }
+  TDataHome(const TDataHome&) = delete;
+  TDataHome& operator=(const TDataHome&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
+
+ private:
+  std::filesystem::path FPath, FPrevious;
+};
+
 class Win32Test : public ::testing::Test {
  protected:
   Win32Test() : FPlatform(plat::CreateWin32Platform()), FGuard(*FPlatform) {}

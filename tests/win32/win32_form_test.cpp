@@ -21,23 +21,11 @@ constexpr uint32_t kVkF1 = 0x70;
 
 class MainWindowUnderWineTest : public Win32Test {
  protected:
-  // Like a user's installation: the program runs in a folder holding the shipped Data/.
-  MainWindowUnderWineTest()
-      : FHome(std::filesystem::temp_directory_path() / ("tarnix_home_" + std::to_string(plat::Clock().TickCount64()))),
-        FPreviousFolder(std::filesystem::current_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(FHome, ec);
-    std::filesystem::copy(TARNIX_DATA_DIR, FHome / "Data", std::filesystem::copy_options::recursive, ec);
-    EXPECT_FALSE(ec) << "cannot copy " << TARNIX_DATA_DIR << ": " << ec.message();
-    std::filesystem::current_path(FHome, ec);
-  }
   ~MainWindowUnderWineTest() override {
     FTrace.reset();
     FForm.reset();  // frees the root objects before the game windows go
     std::error_code ec;
     for (const std::string& log : FLogs) std::filesystem::remove(log, ec);
-    std::filesystem::current_path(FPreviousFolder, ec);
-    std::filesystem::remove_all(FHome, ec);
   }
 
   // Two stand-in games, both titled "World of Warcraft", side by side.
@@ -82,7 +70,7 @@ class MainWindowUnderWineTest : public Win32Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
-  std::filesystem::path FHome, FPreviousFolder;
+  TDataHome FHome{"tarnix_home_", TARNIX_DATA_DIR};
   TUdpPeer FDiag;
   std::vector<std::string> FNotices;
   std::vector<std::string> FLogs;
@@ -186,8 +174,8 @@ TEST_F(MainWindowUnderWineTest, TheCheminsTabDrawsTheDurotarGraphAndAClickSelect
   EXPECT_NE(background, 0u);
   EXPECT_EQ(background, screenAt(plat::TPoint{character.X, character.Y}));
   // A real click near that vertex selects it.
-  plat::Mouse().SetCursorPos(plat::Windows().ClientToScreen(tab.Chemin_Panel->Handle(),
-                                                            plat::TPoint{vertex.X - 2, vertex.Y + 2}));
+  plat::Mouse().SetCursorPos(
+      plat::Windows().ClientToScreen(tab.Chemin_Panel->Handle(), plat::TPoint{vertex.X - 2, vertex.Y + 2}));
   PumpFor(30);
   plat::Mouse().MouseEvent(plat::MOUSE_LEFTDOWN);
   PumpFor(30);

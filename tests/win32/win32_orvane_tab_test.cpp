@@ -23,33 +23,20 @@ const std::string kText = "Orgrimmar";
 
 class OrvaneTabUnderWineTest : public GameWindowTest {
  protected:
-  // Like a user's installation: the program runs in a folder holding the shipped Data/.
-  OrvaneTabUnderWineTest()
-      : FHome(std::filesystem::temp_directory_path() / ("tarnix_orvane_" + std::to_string(plat::Clock().TickCount64()))),
-        FPreviousFolder(std::filesystem::current_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(FHome, ec);
-    std::filesystem::copy(TARNIX_DATA_DIR, FHome / "Data", std::filesystem::copy_options::recursive, ec);
-    EXPECT_FALSE(ec) << "cannot copy " << TARNIX_DATA_DIR << ": " << ec.message();
-    std::filesystem::current_path(FHome, ec);
-  }
   ~OrvaneTabUnderWineTest() override {
     FTrace.reset();
     FForm.reset();  // frees the root objects before the game window goes
-    std::error_code ec;
-    std::filesystem::current_path(FPreviousFolder, ec);
-    std::filesystem::remove_all(FHome, ec);
   }
 
   // The game window, showing the given lines over valid empty ones on every line the reader takes.
   void StartGameShowing(const std::map<int, TLineBytes>& over) {
-    const std::string path = (FHome / "block.txt").string();
+    const std::string path = (FHome.Path() / "block.txt").string();
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       for (int line : {1, 2, 3, 5, 6, 7, 8, 10, 11, 12}) {
         const auto it = over.find(line);
-        out << game_layout::BlockFileLine(line, it != over.end() ? it->second
-                                                                 : MakeValidLine(static_cast<uint8_t>(line), {}));
+        out << game_layout::BlockFileLine(
+            line, it != over.end() ? it->second : MakeValidLine(static_cast<uint8_t>(line), {}));
       }
     }
     StartGame(false, "block=\"" + path + "\"");
@@ -61,7 +48,7 @@ class OrvaneTabUnderWineTest : public GameWindowTest {
     return -1;
   }
 
-  std::filesystem::path FHome, FPreviousFolder;
+  TDataHome FHome{"tarnix_orvane_", TARNIX_DATA_DIR};
   std::unique_ptr<TTarnix_Form> FForm;
   std::unique_ptr<TTrace_Form> FTrace;
 };
@@ -114,7 +101,7 @@ TEST_F(OrvaneTabUnderWineTest, ArrowWithTheSpinnerAtTwoDumpsLineTwoOfTheLastCapt
   expected.push_back("id ligne 2");
   expected.push_back("typeligne 2");
   expected.push_back("tailledata " + std::to_string(payload));
-  expected.push_back("nom " + std::to_string(kIndex));  // the index's two bytes
+  expected.push_back("nom " + std::to_string(kIndex));         // the index's two bytes
   expected.push_back("class " + std::to_string(1 * 256 + 1));  // part 1 of 1
   ASSERT_GE(dump.size(), expected.size()) << "the dump is short: " << dump.size() << " lines";
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(dump[i], expected[i]) << "dump line " << i;

@@ -8,23 +8,8 @@ namespace {
 
 class CharacterSheetUnderWineTest : public Win32Test {
  protected:
-  // Like a user's installation: the program runs in a folder holding the shipped Data/.
-  CharacterSheetUnderWineTest()
-      : FHome(std::filesystem::temp_directory_path() / ("tarnix_sheet_" + std::to_string(plat::Clock().TickCount64()))),
-        FPreviousFolder(std::filesystem::current_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(FHome, ec);
-    std::filesystem::copy(TARNIX_DATA_DIR, FHome / "Data", std::filesystem::copy_options::recursive, ec);
-    EXPECT_FALSE(ec) << "cannot copy " << TARNIX_DATA_DIR << ": " << ec.message();
-    std::filesystem::current_path(FHome, ec);
-  }
-  ~CharacterSheetUnderWineTest() override {
-    FForm.reset();
-    std::error_code ec;
-    std::filesystem::current_path(FPreviousFolder, ec);
-    std::filesystem::remove_all(FHome, ec);
-  }
-  std::filesystem::path FHome, FPreviousFolder;
+  ~CharacterSheetUnderWineTest() override { FForm.reset(); }
+  TDataHome FHome{"tarnix_sheet_", TARNIX_DATA_DIR};
   std::unique_ptr<TTarnix_Form> FForm;
 };
 
