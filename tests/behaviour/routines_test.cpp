@@ -29,7 +29,7 @@ class RoutinesTest : public SimTest {
 
   // A new root object for a character of that class knowing those spells ("Name" or
   // "Name;Rang N"), at full health and power, fighting a level-12 creature at 80 %.
-  void Fresh(const std::string& classe, std::initializer_list<const char*> spells) {
+  void Fresh(const std::string& classe, const std::vector<const char*>& spells) {
     Manager = std::make_unique<TCreatureManager>(Window, "");
     P = Manager->Player.get();
     P->Classe = classe;
@@ -120,7 +120,7 @@ using Casts = std::vector<std::string>;
 struct Step {
   const char* What;
   const char* Classe;
-  std::initializer_list<const char*> Spells;
+  std::vector<const char*> Spells;  // owned: a list in braces would not outlive the table's declaration
   std::function<void(RoutinesTest&, TCreature&)> State;
   std::function<bool(TCreature&)> Routine;
   Casts Expected;
