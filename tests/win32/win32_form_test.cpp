@@ -188,8 +188,9 @@ TEST_F(MainWindowUnderWineTest, TheCheminsTabDrawsTheDurotarGraphAndAClickSelect
         return v->X == 583000 && v->Y == 535000;
       },
       2000));
-  PumpFor(600);
-  EXPECT_EQ(screenAt(plat::TPoint{vertex.X - 3, vertex.Y}), CLORANGECLAIR);
+  // The tab redraws on its 500 ms timer: the selection shows within a few of its ticks.
+  const plat::TPoint mark{vertex.X - 3, vertex.Y};
+  EXPECT_TRUE(PumpUntil([&] { return screenAt(mark) == CLORANGECLAIR; }, 3000)) << screenAt(mark);
   EXPECT_TRUE(SaveDisplayScreenshot(TARNIX_SCREENSHOT_DIR "/chemins_tab_durotar.png"));
 }
 
