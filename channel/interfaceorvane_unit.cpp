@@ -51,10 +51,14 @@ void TInterfaceOrvane::AdaptationLectureALaTailleEcranWow() {
 }
 
 void TInterfaceOrvane::CopierPixelsTousTypes() {
-  AdaptationLectureALaTailleEcranWow();
-  plat::Screen().CopyScreen(
-      plat::RectFromBounds(DebutBlocPixelsOrvane.X, DebutBlocPixelsOrvane.Y, CurBitmap.Width(), CurBitmap.Height()),
-      CurBitmap);
+  // The corners as AdaptationLectureALaTailleEcranWow finds them; the copy itself gives CurBitmap
+  // the block's size and writes every pixel, so the capture is not blanked first.
+  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
+  DebutBlocPixelsOrvane = km.OrvaneCoordsToScreenCoords(1, 1);
+  FinBlocPixelsOrvane = km.OrvaneCoordsToScreenCoords(900, 12);
+  const int32_t w = std::max(0, FinBlocPixelsOrvane.X - DebutBlocPixelsOrvane.X);
+  const int32_t h = std::max(0, FinBlocPixelsOrvane.Y - DebutBlocPixelsOrvane.Y);
+  plat::Screen().CopyScreen(plat::RectFromBounds(DebutBlocPixelsOrvane.X, DebutBlocPixelsOrvane.Y, w, h), CurBitmap);
 }
 
 plat::TPoint TInterfaceOrvane::GetCoordonnesPixelsLigne(int32_t AnIdx) const {

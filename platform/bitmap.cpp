@@ -16,8 +16,8 @@ void TBitmap::Fill(TColor c) { std::fill(FPixels.begin(), FPixels.end(), c); }
 void TBitmap::FillRect(const TRect& r, TColor c) {
   const int32_t x0 = std::max(0, r.Left), x1 = std::min(FWidth, r.Right);
   const int32_t y0 = std::max(0, r.Top), y1 = std::min(FHeight, r.Bottom);
-  for (int32_t y = y0; y < y1; ++y)
-    for (int32_t x = x0; x < x1; ++x) FPixels[static_cast<size_t>(y) * FWidth + x] = c;
+  if (x0 >= x1) return;
+  for (int32_t y = y0; y < y1; ++y) std::fill(Row(y) + x0, Row(y) + x1, c);
 }
 
 void TBitmap::DrawLine(TPoint from, TPoint to, TColor c, int32_t penWidth) {

@@ -44,6 +44,11 @@ class TBitmap {
   void Draw(int32_t x, int32_t y, const TBitmap& src);
 
   const std::vector<TColor>& Pixels() const { return FPixels; }
+  // The first pixel of row y (0 <= y < Height()); the row's Width() pixels follow it.
+  TColor* Row(int32_t y) { return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth); }
+  const TColor* Row(int32_t y) const {
+    return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(FWidth);
+  }
 
  private:
   int32_t FWidth = 0;

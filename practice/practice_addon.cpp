@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "diagnostics/ltrace_unit.h"
 
@@ -123,6 +124,11 @@ std::string TAddonStrings::Text(int32_t index) const {
   return index >= 1 && index <= Count() ? FTexts[static_cast<size_t>(index - 1)] : std::string();
 }
 
+int32_t TAddonStrings::PartCount(int32_t index) const {
+  const size_t n = index >= 1 && index <= Count() ? FTexts[static_cast<size_t>(index - 1)].size() : 0;
+  return n == 0 ? 1 : static_cast<int32_t>((n + kMaxPartLength - 1) / kMaxPartLength);
+}
+
 std::vector<std::string> TAddonStrings::Parts(int32_t index) const {
   const std::string t = Text(index);
   std::vector<std::string> parts;
@@ -140,7 +146,14 @@ TAddon::TAddon(TPracticeWorld& world, int32_t character, uint64_t holdMs)
 
 int32_t TAddon::Idx(const std::string& text) {
   const int32_t i = FStrings.Intern(text);
-  if (i) FReferenced.insert(i);
+  if (i) {
+    const auto at = static_cast<size_t>(i);
+    if (at >= FReferencedAt.size()) FReferencedAt.resize(at + 1, 0);
+    if (FReferencedAt[at] != FBuildCount) {
+      FReferencedAt[at] = FBuildCount;
+      FReferenced.push_back(i);
+    }
+  }
   return i;
 }
 
@@ -398,26 +411,36 @@ std::vector<uint8_t> TAddon::StringRecord(int32_t index, int32_t part) {
 
 // --- Cycling --------------------------------------------------------------------------------------
 
-std::vector<std::pair<int32_t, int32_t>> TAddon::PartsOf(const std::set<int32_t>& indexes) const {
-  std::vector<std::pair<int32_t, int32_t>> parts;
-  for (int32_t i : indexes)
-    for (int32_t k = 1; k <= static_cast<int32_t>(FStrings.Parts(i).size()); ++k) parts.emplace_back(i, k);
-  return parts;
+// The parts of indexes i1 < i2 < ... are (i1, 1..n1), (i2, 1..n2), ... in that order; the one after
+// `after` is the next part of after's own index while it has one, else the first part of the next
+// index, else the very first part.
+std::pair<int32_t, int32_t> TAddon::NextPart(const std::vector<int32_t>& indexes,
+                                             std::pair<int32_t, int32_t> after) const {
+  if (indexes.empty()) return {0, 0};
+  auto it = std::lower_bound(indexes.begin(), indexes.end(), after.first);
+  if (it != indexes.end() && *it == after.first) {
+    if (after.second < FStrings.PartCount(*it)) return {*it, std::max(after.second + 1, 1)};
+    ++it;
+  }
+  return {it == indexes.end() ? indexes.front() : *it, 1};
 }
 
-std::pair<int32_t, int32_t> TAddon::NextPart(const std::vector<std::pair<int32_t, int32_t>>& parts,
-                                             std::pair<int32_t, int32_t> after) const {
-  if (parts.empty()) return {0, 0};
-  auto it = std::upper_bound(parts.begin(), parts.end(), after);
-  return it == parts.end() ? parts.front() : *it;
+std::pair<int32_t, int32_t> TAddon::NextPartOfAll(std::pair<int32_t, int32_t> after) const {
+  // The indexes 1..Count(), without listing them.
+  const int32_t count = FStrings.Count();
+  if (count == 0) return {0, 0};
+  if (after.first >= 1 && after.first <= count) {
+    if (after.second < FStrings.PartCount(after.first)) return {after.first, std::max(after.second + 1, 1)};
+    return {after.first < count ? after.first + 1 : 1, 1};
+  }
+  return {1, 1};
 }
 
 void TAddon::NextStep() {
   // Line 2 goes round the texts the records refer to now; line 6 round the whole table.
-  FHotPart = NextPart(PartsOf(FReferenced), FHotPart);
-  std::set<int32_t> all;
-  for (int32_t i = 1; i <= FStrings.Count(); ++i) all.insert(i);
-  FAllPart = NextPart(PartsOf(all), FAllPart);
+  std::sort(FReferenced.begin(), FReferenced.end());
+  FHotPart = NextPart(FReferenced, FHotPart);
+  FAllPart = NextPartOfAll(FAllPart);
 }
 
 TBlock TAddon::Build(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
@@ -428,6 +451,7 @@ TBlock TAddon::Build(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
     ++FStepCount, ++FSpellPage, ++FSlotPage, ++FPartyTurn;
   }
   FReferenced.clear();
+  ++FBuildCount;
   std::vector<std::vector<uint8_t>> records(13);
   records[1] = Record1();
   records[3] = Record3(now, lootPos);

@@ -6,9 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,10 +58,12 @@ class TAddonStrings {
   int32_t Count() const { return static_cast<int32_t>(FTexts.size()); }
   // The parts of an entry, in order; an empty text is one empty part.
   std::vector<std::string> Parts(int32_t index) const;
+  // How many parts Parts(index) gives, without cutting them.
+  int32_t PartCount(int32_t index) const;
 
  private:
   std::vector<std::string> FTexts;  // FTexts[i - 1] is index i
-  std::map<std::string, int32_t> FIndex;
+  std::unordered_map<std::string, int32_t> FIndex;
 };
 
 // The records of one window's character. Cycling content (string parts, spellbook and bag pages,
@@ -96,9 +97,11 @@ class TAddon {
   void InternWorld();
   void PutBuffs(TPayload& p, const TUnit& u, int32_t room);
   void NextStep();
-  std::pair<int32_t, int32_t> NextPart(const std::vector<std::pair<int32_t, int32_t>>& parts,
-                                       std::pair<int32_t, int32_t> after) const;
-  std::vector<std::pair<int32_t, int32_t>> PartsOf(const std::set<int32_t>& indexes) const;
+  // The (index, part) that follows `after` among every part of the given indexes (ascending,
+  // distinct), going round to the first; {0, 0} when there is none.
+  std::pair<int32_t, int32_t> NextPart(const std::vector<int32_t>& indexes, std::pair<int32_t, int32_t> after) const;
+  // The same among every part of the whole table.
+  std::pair<int32_t, int32_t> NextPartOfAll(std::pair<int32_t, int32_t> after) const;
   int32_t Idx(const std::string& text);
 
   TPracticeWorld& FWorld;
@@ -108,7 +111,11 @@ class TAddon {
   bool FStarted = false;
   uint32_t FStepCount = 0;
   TAddonStrings FStrings;
-  std::set<int32_t> FReferenced;                               // indexes the records refer to, gathered while building
+  // The indexes the records refer to, gathered while building: each once (FReferencedAt[i] is the
+  // number of the last build that referred to i).
+  std::vector<int32_t> FReferenced;
+  std::vector<uint64_t> FReferencedAt;
+  uint64_t FBuildCount = 1;
   std::pair<int32_t, int32_t> FHotPart{0, 0}, FAllPart{0, 0};  // last (index, part) sent on lines 2, 6
   size_t FSpellPage = SIZE_MAX, FSlotPage = SIZE_MAX, FPartyTurn = SIZE_MAX;  // the first step brings them to 0
 };

@@ -8,6 +8,10 @@ constexpr size_t kMaxEvents = 200000;
 }  // namespace
 
 void TPracticeLog::Add(uint64_t time, int32_t character, const std::string& kind, const std::string& text) {
+  if (!FKeep) {
+    if (OnAdd) OnAdd(TPracticeEvent{time, character, kind, text});
+    return;
+  }
   if (FEvents.size() >= kMaxEvents) FEvents.erase(FEvents.begin(), FEvents.begin() + kMaxEvents / 2);
   FEvents.push_back(TPracticeEvent{time, character, kind, text});
   if (OnAdd) OnAdd(FEvents.back());

@@ -28,9 +28,13 @@ class TPracticeLog {
   void Clear() { FEvents.clear(); }
   // Called with each event as it is added (PracticeClient.exe writes them to a file as they come).
   std::function<void(const TPracticeEvent&)> OnAdd;
+  // Whether events are kept for Events(); a reader that takes each one through OnAdd (a long
+  // run counting its figures as it goes) keeps nothing. On by default.
+  void SetKeepEvents(bool keep) { FKeep = keep; }
 
  private:
   std::vector<TPracticeEvent> FEvents;
+  bool FKeep = true;
 };
 
 }  // namespace practice

@@ -33,7 +33,7 @@ TPracticeSimWindow::TPracticeSimWindow(sim::SimPlatform& sim, TPracticeWorld& wo
   w->Client.Fill(kGround);
   FLootCursor = FSim.AddCursorImage(CursorImage(plat::RGBColor(230, 190, 40), false));
   FBobberCursor = FSim.AddCursorImage(CursorImage(plat::RGBColor(90, 200, 255), true));
-  FCursorMovesSeen = FSim.CursorMoves().size();
+  FCursorMovesSeen = FSim.CursorMovesDropped() + FSim.CursorMoves().size();
   w->OnKey = [this](const sim::KeyEvent& e) {
     FClient.OnKey(e.Time, e.Message, e.WParam, [this] { return FSim.Clipboard().GetText(); });
     FDirty = true;
@@ -71,8 +71,9 @@ void TPracticeSimWindow::Refresh() {
   sim::SimWindow* w = FSim.Window(FHandle);
   if (!w) return;
   const auto& moves = FSim.CursorMoves();
-  for (; FCursorMovesSeen < moves.size(); ++FCursorMovesSeen) {
-    const plat::TPoint screen = moves[FCursorMovesSeen].second;
+  const size_t dropped = FSim.CursorMovesDropped();
+  for (; FCursorMovesSeen < dropped + moves.size(); ++FCursorMovesSeen) {
+    const plat::TPoint screen = moves[FCursorMovesSeen - dropped].second;
     if (FSim.Windows().WindowFromPoint(screen) != FHandle) continue;
     FClient.CursorSeen(ToOrvane(FSim.Windows().ScreenToClient(FHandle, screen)));
     FDirty = true;
@@ -129,6 +130,13 @@ TPracticeSimWindow& TPracticeSimDesktop::AddWindow(TPracticeWorld& world, int32_
 
 void TPracticeSimDesktop::RefreshAll() {
   for (auto& w : FWindows) w->Refresh();
+}
+
+void TPracticeSimDesktop::DropSeenCursorMoves() {
+  size_t seen = SIZE_MAX;
+  for (const auto& w : FWindows)  // a closed window reads no more moves
+    if (FSim.Window(w->Handle())) seen = std::min(seen, w->CursorMovesSeen());
+  if (seen != SIZE_MAX) FSim.DropCursorMoves(seen);
 }
 
 void TPracticeSimDesktop::CopyScreen(const plat::TRect& r, plat::TBitmap& dst) {

@@ -31,6 +31,8 @@ class TPracticeSimWindow {
   void Refresh();
   plat::CursorHandle LootCursor() const { return FLootCursor; }
   plat::CursorHandle BobberCursor() const { return FBobberCursor; }
+  // How many of the platform's cursor moves (counted from the first) the window has taken in.
+  size_t CursorMovesSeen() const { return FCursorMovesSeen; }
 
  private:
   TOrvanePoint ToOrvane(plat::TPoint client) const;
@@ -61,6 +63,8 @@ class TPracticeSimDesktop final : public plat::IPlatform, private plat::IScreen,
                                 uint64_t holdMs = 200);
   void RefreshAll();
   const std::vector<std::unique_ptr<TPracticeSimWindow>>& Windows() const { return FWindows; }
+  // Lets the platform forget the cursor moves every window has taken in (a long run's memory).
+  void DropSeenCursorMoves();
 
   plat::IClock& Clock() override { return FSim.Clock(); }
   plat::IWindows& Windows() override { return FSim.Windows(); }

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "app/settings_unit.h"
 #include "app/tarnix_unit.h"
@@ -174,14 +175,126 @@ int64_t ResidentMemoryKb() { return plat::ProcessMemory().ResidentKb; }
 
 int64_t PeakMemoryKb() { return plat::ProcessMemory().PeakKb; }
 
-// Input that reached a practice window whose character is not played: a sequence of one window
-// that went to another. Each window logs what it received under its own character.
-std::string ForeignInput(practice::TPracticeWorld& w, const std::set<int32_t>& chosen) {
-  for (const practice::TPracticeEvent& e : w.Log().Events())
-    if ((e.Kind == "key" || e.Kind == "click" || e.Kind == "chat") && e.Character != 0 && !chosen.count(e.Character))
-      return "a " + e.Kind + " reached character " + std::to_string(e.Character) + ", which is not played";
-  return "";
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The character field of a log line "time character kind text" and what follows it, one space
+// taken off: the fields as >> reads them. False for a line without both fields.
+bool SplitEventLine(std::string_view line, std::string_view& character, std::string_view& rest) {
+  size_t i = 0;
+  const auto skip = [&] {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+  };
+  const auto field = [&] {
+    const size_t from = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    return line.substr(from, i - from);
+  };
+  skip();
+  if (i == line.size()) return false;
+  field();  // the time
+  skip();
+  if (i == line.size()) return false;
+  character = field();
+  rest = line.substr(i);
+  if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
+  return true;
 }
+
+// One event of a character ("kind text", the kind may hold a space: "cast failed") into its counts.
+void CountEventText(std::string_view rest, TCharacterFigures& f) {
+  auto is = [&](std::string_view kind) {
+    return rest.substr(0, kind.size()) == kind && (rest.size() == kind.size() || rest[kind.size()] == ' ');
+  };
+  auto text = [&](std::string_view kind) {
+    return rest.size() > kind.size() ? rest.substr(kind.size() + 1) : std::string_view();
+  };
+  if (is("kill")) ++f.Kills;
+  else if (is("xp")) f.Experience += std::atoll(std::string(text("xp")).c_str());
+  else if (is("level")) ++f.Levels;
+  else if (is("death")) ++f.Deaths;
+  else if (is("loot")) {
+    const std::string_view t = text("loot");  // the corpse's name, "refused", or a click without Shift
+    if (t == "refused") ++f.LootRefused;
+    else if (!t.starts_with("right click")) ++f.Looted;
+  } else if (is("skin")) ++f.Skinned;
+  else if (is("fish")) {
+    const std::string_view t = text("fish");
+    if (t.starts_with("caught")) ++f.FishCaught;
+    else if (t == "missed") ++f.FishMissed;
+    else if (t == "cast") ++f.FishCasts;
+  } else if (is("cast failed")) ++f.CastsFailed;
+  else if (is("cast")) ++f.Casts;
+  else if (is("chat")) ++f.ChatCommands;
+  else if (is("not understood")) ++f.NotUnderstood;
+  else if (is("use")) {
+    const std::string_view t = text("use");
+    if (!t.starts_with("nothing at") && t != "refused in combat") ++f.ItemsUsed;
+  }
+}
+
+// Takes the world's events as they happen, so that a run of any length keeps none of them: counts
+// each played character's figures, writes the events file as it goes, feeds the item ledger and
+// notes the first input that reached a character nobody plays (a sequence of one window that went
+// to another; each window logs what it received under its own character).
+class TEventCounter {
+ public:
+  TEventCounter(practice::TPracticeWorld& w, const std::vector<int32_t>& chars, const std::string& eventsFile,
+                TItemLedger& ledger)
+      : FWorld(w), FLedger(ledger), FChars(chars), FCounts(chars.size()) {
+    for (int32_t i : chars) FWho.push_back(std::to_string(i));
+    if (!eventsFile.empty()) FOut.open(eventsFile, std::ios::binary | std::ios::trunc);
+    // What happened before the run's watch began counts too; from now on nothing is kept.
+    for (const practice::TPracticeEvent& e : w.Log().Events()) Add(e);
+    w.Log().Clear();
+    w.Log().SetKeepEvents(false);
+    w.Log().OnAdd = [this](const practice::TPracticeEvent& e) { Add(e); };
+  }
+  ~TEventCounter() { Stop(); }
+  // Events from now on are the world's again; the events file is complete.
+  void Stop() {
+    if (FStopped) return;
+    FStopped = true;
+    FWorld.Log().OnAdd = nullptr;
+    FWorld.Log().SetKeepEvents(true);
+    if (FOut.is_open()) FOut.close();
+  }
+  // The counts of the k-th character (index and name left to the caller).
+  const TCharacterFigures& Counts(size_t k) const { return FCounts[k]; }
+  const std::string& ForeignInput() const { return FForeign; }
+
+ private:
+  void Add(const practice::TPracticeEvent& e) {
+    const std::string line = std::to_string(e.Time) + " " + std::to_string(e.Character) + " " + e.Kind + " " + e.Text;
+    if (FOut.is_open()) FOut << line << '\n';
+    // A text holding a line break makes two lines of the log, counted as such.
+    const std::string_view all(line);
+    for (size_t from = 0;;) {
+      const size_t end = all.find('\n', from);
+      CountLine(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+      if (end == std::string_view::npos) break;
+      from = end + 1;
+    }
+    FLedger.Note(e);
+    if (FForeign.empty() && (e.Kind == "key" || e.Kind == "click" || e.Kind == "chat") && e.Character != 0 &&
+        std::find(FChars.begin(), FChars.end(), e.Character) == FChars.end())
+      FForeign = "a " + e.Kind + " reached character " + std::to_string(e.Character) + ", which is not played";
+  }
+  void CountLine(std::string_view line) {
+    std::string_view character, rest;
+    if (!SplitEventLine(line, character, rest)) return;
+    for (size_t k = 0; k < FWho.size(); ++k)
+      if (character == FWho[k]) CountEventText(rest, FCounts[k]);
+  }
+
+  practice::TPracticeWorld& FWorld;
+  TItemLedger& FLedger;
+  std::vector<int32_t> FChars;
+  std::vector<std::string> FWho;
+  std::vector<TCharacterFigures> FCounts;
+  std::ofstream FOut;
+  std::string FForeign;
+  bool FStopped = false;
+};
 
 class TWorkDir {
  public:
@@ -269,8 +382,13 @@ TCreatureManager* ManagerOf(practice::TPracticeSimDesktop& desktop, int32_t char
 // the memory, then the figures counted from the world's event log.
 class TRunWatch {
  public:
-  TRunWatch(practice::TPracticeWorld& w, const std::vector<int32_t>& chars)
-      : FChars(chars), FTrackers(chars.size()), FLive(chars.size()), FLedger(w, chars), FStart(w.Now()) {}
+  TRunWatch(practice::TPracticeWorld& w, const std::vector<int32_t>& chars, const std::string& eventsFile)
+      : FChars(chars),
+        FTrackers(chars.size()),
+        FLive(chars.size()),
+        FLedger(w, chars),
+        FEvents(w, chars, eventsFile, FLedger),
+        FStart(w.Now()) {}
   // After each virtual stretch of `seconds`: samples, then the first invariant broken (or "").
   std::string Sample(practice::TPracticeWorld& w, double seconds, TSimFigures& f) {
     for (size_t k = 0; k < FChars.size(); ++k) simrun::Sample(w, FChars[k], FTrackers[k], FLive[k], seconds);
@@ -283,25 +401,33 @@ class TRunWatch {
     f.MemoryAtEndKb = ResidentMemoryKb();
     f.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FWallStart).count();
     f.VirtualSeconds = static_cast<double>(w.Now() - FStart) / 1000.0;
-    const std::string events = w.Log().ToText();
+    FEvents.Stop();
     for (size_t k = 0; k < FChars.size(); ++k) {
       TCharacterFigures c = FLive[k];
+      const TCharacterFigures& n = FEvents.Counts(k);
       c.Index = FChars[k];
       c.Name = w.CharUnit(*w.Character(c.Index)).Name;
       c.Classe = w.Character(c.Index)->Classe;
       c.Task = taskOf(k);
-      CountEvents(events, c);
+      c.Kills += n.Kills, c.Experience += n.Experience, c.Levels += n.Levels, c.Deaths += n.Deaths;
+      c.Looted += n.Looted, c.Skinned += n.Skinned, c.LootRefused += n.LootRefused;
+      c.FishCaught += n.FishCaught, c.FishMissed += n.FishMissed, c.FishCasts += n.FishCasts;
+      c.Casts += n.Casts, c.CastsFailed += n.CastsFailed, c.ChatCommands += n.ChatCommands;
+      c.NotUnderstood += n.NotUnderstood, c.ItemsUsed += n.ItemsUsed;
       f.Characters.push_back(c);
     }
     f.PeakMemoryKb = PeakMemoryKb();
   }
   uint64_t Elapsed(const practice::TPracticeWorld& w) const { return w.Now() - FStart; }
+  // The first input that reached a character nobody plays, or "".
+  const std::string& ForeignInput() const { return FEvents.ForeignInput(); }
 
  private:
   std::vector<int32_t> FChars;
   std::vector<TTracker> FTrackers;
   std::vector<TCharacterFigures> FLive;
   TItemLedger FLedger;
+  TEventCounter FEvents;
   uint64_t FStart;
   std::chrono::steady_clock::time_point FWallStart = std::chrono::steady_clock::now();
 };
@@ -320,7 +446,7 @@ void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
                                                                 : practice::TOracleTask::Farm);
   }
   std::vector<practice::TOracleState> states(p.Characters.size());
-  TRunWatch watch(world, p.Characters);
+  TRunWatch watch(world, p.Characters, o.EventsFile);
   uint64_t nextSample = 1000;
   while (watch.Elapsed(world) < o.DurationMs && f.Broken.empty()) {
     for (size_t k = 0; k < p.Characters.size(); ++k) practice::OracleAct(world, p.Characters[k], tasks[k], states[k]);
@@ -332,7 +458,6 @@ void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   watch.Finish(world, f, [&](size_t k) {
     return std::string(tasks[k] == practice::TOracleTask::Fish ? "oracle-fish" : "oracle-farm");
   });
-  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << world.Log().ToText();
 }
 
 // The run itself, in the work folder; fills f (f.Broken names an invariant that broke).
@@ -344,6 +469,8 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   practice::TPracticeWorld world;
   practice::LoadScenario(p.Ini, world);
   practice::TPracticeSimDesktop desktop(sim);
+  // Nothing here reads the windows' key logs back: they would only grow.
+  sim.SetKeepKeyLogs(false);
   // The program sees the desktop through the witness, which also injects the faults asked for.
   sim::TFaultyPlatform faulty(desktop, sim, o.Seed);
   plat::PlatformGuard guard(faulty);
@@ -396,7 +523,7 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
       });
   faulty.SetGameWindows(gameWindows);
   for (sim::TFaultKind k : o.Faults) faulty.SetFault(k, o.FaultRate);
-  TRunWatch watch(world, p.Characters);
+  TRunWatch watch(world, p.Characters, o.EventsFile);
   while (watch.Elapsed(world) < o.DurationMs && f.Broken.empty()) {
     const uint64_t step = std::min<uint64_t>(1000, o.DurationMs - watch.Elapsed(world));
     sim.RunFor(step);
@@ -406,9 +533,12 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
       world.AdvanceTo(sim.Now());
     f.Broken = watch.Sample(world, static_cast<double>(step) / 1000.0, f);
     if (f.Broken.empty()) f.Broken = witness.Check();
+    // What every reader has taken in is forgotten, so that memory stays flat over a long run.
+    if (f.Broken.empty()) faulty.DropInputs(faulty.InputsDropped() + faulty.Inputs().size());
+    desktop.DropSeenCursorMoves();
   }
   if (f.Broken.empty()) f.Broken = witness.Check();
-  if (f.Broken.empty()) f.Broken = ForeignInput(world, chosen);
+  if (f.Broken.empty()) f.Broken = watch.ForeignInput();
   for (const sim::TFaultRecord& r : faulty.Faults()) ++f.FaultsInjected[sim::FaultName(r.Kind)];
   f.KeysChecked = witness.KeysChecked();
   f.ClicksChecked = witness.ClicksChecked();
@@ -427,7 +557,6 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     std::ofstream out(o.TraceFile, std::ios::binary);
     for (const std::string& l : lines) out << l << "\n";
   }
-  if (!o.EventsFile.empty()) std::ofstream(o.EventsFile, std::ios::binary) << world.Log().ToText();
   form.reset();
   M.EchoToStdout = echo;
 }
@@ -440,14 +569,15 @@ TItemLedger::TItemLedger(practice::TPracticeWorld& w, const std::vector<int32_t>
       if (!slot.Item.empty()) FAllowed[i][slot.Item] += slot.Count;
 }
 
+void TItemLedger::Note(const practice::TPracticeEvent& e) {
+  const size_t plus = e.Text.rfind(" +");
+  if (e.Kind != "item" || plus == std::string::npos || !FAllowed.count(e.Character)) return;
+  FAllowed[e.Character][e.Text.substr(0, plus)] += std::atoll(e.Text.c_str() + plus + 2);
+}
+
 std::string TItemLedger::Check(practice::TPracticeWorld& w) {
   const auto& events = w.Log().Events();
-  for (; FSeen < events.size(); ++FSeen) {
-    const practice::TPracticeEvent& e = events[FSeen];
-    const size_t plus = e.Text.rfind(" +");
-    if (e.Kind != "item" || plus == std::string::npos || !FAllowed.count(e.Character)) continue;
-    FAllowed[e.Character][e.Text.substr(0, plus)] += std::atoll(e.Text.c_str() + plus + 2);
-  }
+  for (; FSeen < events.size(); ++FSeen) Note(events[FSeen]);
   for (auto& [i, allowed] : FAllowed) {
     std::map<std::string, int64_t> held;
     for (const auto& [at, slot] : w.Character(i)->Bags)
@@ -515,8 +645,9 @@ void TInputWitness::TurnEnd() {
 
 std::string TInputWitness::Check() {
   const auto& inputs = FPlatform.Inputs();
-  for (; FSeen < inputs.size(); ++FSeen) {
-    const sim::TInputRecord& r = inputs[FSeen];
+  const size_t dropped = FPlatform.InputsDropped();
+  for (; FSeen < dropped + inputs.size(); ++FSeen) {
+    const sim::TInputRecord& r = inputs[FSeen - dropped];
     ++(r.Click ? FClicks : FKeys);
     if (!FBroken.empty()) continue;
     const int32_t reached = FCharacterOf(r.Reached), acting = FCharacterOf(r.Acting);
@@ -547,38 +678,8 @@ void CountEvents(const std::string& eventLog, TCharacterFigures& f) {
   std::string line;
   const std::string who = std::to_string(f.Index);
   while (std::getline(in, line)) {
-    // "time character kind text": the kind may hold a space ("cast failed", "not understood").
-    std::istringstream fields(line);
-    std::string time, character;
-    fields >> time >> character;
-    if (character != who) continue;
-    std::string rest;
-    std::getline(fields, rest);
-    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-    auto is = [&](const std::string& kind) { return rest.rfind(kind + " ", 0) == 0 || rest == kind; };
-    auto text = [&](const std::string& kind) { return rest.size() > kind.size() ? rest.substr(kind.size() + 1) : ""; };
-    if (is("kill")) ++f.Kills;
-    else if (is("xp")) f.Experience += std::atoll(text("xp").c_str());
-    else if (is("level")) ++f.Levels;
-    else if (is("death")) ++f.Deaths;
-    else if (is("loot")) {
-      const std::string t = text("loot");  // the corpse's name, "refused", or a click without Shift
-      if (t == "refused") ++f.LootRefused;
-      else if (t.rfind("right click", 0) != 0) ++f.Looted;
-    } else if (is("skin")) ++f.Skinned;
-    else if (is("fish")) {
-      const std::string t = text("fish");
-      if (t.rfind("caught", 0) == 0) ++f.FishCaught;
-      else if (t == "missed") ++f.FishMissed;
-      else if (t == "cast") ++f.FishCasts;
-    } else if (is("cast failed")) ++f.CastsFailed;
-    else if (is("cast")) ++f.Casts;
-    else if (is("chat")) ++f.ChatCommands;
-    else if (is("not understood")) ++f.NotUnderstood;
-    else if (is("use")) {
-      const std::string t = text("use");
-      if (t.rfind("nothing at", 0) != 0 && t != "refused in combat") ++f.ItemsUsed;
-    }
+    std::string_view character, rest;
+    if (SplitEventLine(line, character, rest) && character == who) CountEventText(rest, f);
   }
 }
 

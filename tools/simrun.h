@@ -17,6 +17,7 @@
 class TReportWriter;
 namespace practice {
 class TPracticeWorld;
+struct TPracticeEvent;
 }
 
 namespace simrun {
@@ -114,7 +115,10 @@ class TInputWitness {
 class TItemLedger {
  public:
   TItemLedger(practice::TPracticeWorld& w, const std::vector<int32_t>& chars);
-  // The first character holding more of an item than it was ever given, or "".
+  // Takes one gift into account (any other event changes nothing).
+  void Note(const practice::TPracticeEvent& e);
+  // The first character holding more of an item than it was ever given, or "": the gifts still
+  // kept in the world's log are taken into account first.
   std::string Check(practice::TPracticeWorld& w);
 
  private:

@@ -307,6 +307,13 @@ bool TFaultyPlatform::SetText(const std::string& text) {
   return FInner.Clipboard().SetText(text);
 }
 
+void TFaultyPlatform::DropInputs(size_t n) {
+  if (n <= FInputsDropped) return;
+  const size_t drop = std::min(n - FInputsDropped, FInputs.size());
+  FInputs.erase(FInputs.begin(), FInputs.begin() + static_cast<std::ptrdiff_t>(drop));
+  FInputsDropped += drop;
+}
+
 void TFaultyPlatform::CopyScreen(const plat::TRect& r, TBitmap& dst) {
   FInner.Screen().CopyScreen(r, dst);
   if (dst.Width() <= 0 || dst.Height() <= 0 || !Roll(TFaultKind::Pixel)) return;

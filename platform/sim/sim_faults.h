@@ -74,7 +74,11 @@ class TFaultyPlatform final : public plat::IPlatform,
   // How long a covered, moved or minimised window stays so before it comes back (virtual ms).
   void SetFaultDurationMs(uint64_t ms) { FFaultDurationMs = ms; }
 
+  // The keys and clicks that passed: Inputs()[k] is input number InputsDropped() + k.
   const std::vector<TInputRecord>& Inputs() const { return FInputs; }
+  size_t InputsDropped() const { return FInputsDropped; }
+  // Forgets the inputs before number n, once a reader has checked them.
+  void DropInputs(size_t n);
   const std::vector<TFaultRecord>& Faults() const { return FFaults; }
   // Called before each cursor move or button transition passes through (the shared mouse is about
   // to be used), and at the end of every turn.
@@ -184,6 +188,7 @@ class TFaultyPlatform final : public plat::IPlatform,
   std::vector<TTurn> FTurns;
   uint64_t FNextTurn = 1;
   std::vector<TInputRecord> FInputs;
+  size_t FInputsDropped = 0;
   std::vector<TFaultRecord> FFaults;
   // Keys whose key-down was lost: their key-up is lost with them (the whole keystroke is).
   std::set<std::pair<WindowHandle, uint64_t>> FLostKeys;

@@ -257,10 +257,11 @@ WindowHandle SimPlatform::WindowFromPoint(TPoint p) {
 void SimPlatform::SendKeyMessage(WindowHandle w, uint32_t message, uint64_t wParam, int64_t lParam) {
   SimWindow* win = Window(w);
   if (!win) return;
-  win->KeyLog.push_back(KeyEvent{FNow, message, wParam, lParam});
+  const KeyEvent e{FNow, message, wParam, lParam};
+  if (FKeepKeyLogs) win->KeyLog.push_back(e);
   if (win->OnKey) {
     auto handler = win->OnKey;
-    handler(win->KeyLog.back());
+    handler(e);
   }
 }
 
@@ -289,6 +290,13 @@ bool SimPlatform::SetCursorPos(TPoint p) {
   FCursor = TPoint{std::clamp(p.X, 0, FScreenSize.X - 1), std::clamp(p.Y, 0, FScreenSize.Y - 1)};
   FCursorMoves.emplace_back(FNow, FCursor);
   return true;
+}
+
+void SimPlatform::DropCursorMoves(size_t n) {
+  if (n <= FCursorMovesDropped) return;
+  const size_t drop = std::min(n - FCursorMovesDropped, FCursorMoves.size());
+  FCursorMoves.erase(FCursorMoves.begin(), FCursorMoves.begin() + static_cast<std::ptrdiff_t>(drop));
+  FCursorMovesDropped += drop;
 }
 
 void SimPlatform::MouseEvent(uint32_t flags) {
@@ -351,8 +359,9 @@ TColor SimPlatform::ScreenPixel(TPoint p) const {
 
 void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
   if (OnBeforeScreenCopy) OnBeforeScreenCopy(r);
-  // The same picture as ScreenPixel at every point, built row by row: each row looks only at the
-  // windows that cross it, and at the overlay only where something was drawn on it.
+  // The same picture as ScreenPixel at every point, built row by row in runs: each row looks only
+  // at the windows that cross it, finds the front one over a stretch of columns and copies that
+  // stretch of its client row whole; the overlay goes over it only where something was drawn.
   if (dst.Width() != r.Width() || dst.Height() != r.Height()) dst.SetSize(r.Width(), r.Height());
   std::vector<const SimWindow*> shown;  // front to back
   for (WindowHandle h : FZOrder) {
@@ -362,37 +371,70 @@ void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
     if (w.Left < r.Right && r.Left < w.Right && w.Top < r.Bottom && r.Top < w.Bottom) shown.push_back(win);
   }
   const bool overlay = FOverlayDirty.Width() > 0 && FOverlayDirty.Height() > 0;
+  const int32_t width = dst.Width();
+  // Screen x of dst's column 0, and the columns [x0, x1) of dst that are on the screen.
+  const int64_t left = r.Left;
+  const int32_t x0 = static_cast<int32_t>(std::clamp<int64_t>(-left, 0, width));
+  const int32_t x1 = static_cast<int32_t>(std::clamp<int64_t>(FScreenSize.X - left, x0, width));
   std::vector<const SimWindow*> row;
   row.reserve(shown.size());
   for (int32_t y = 0; y < dst.Height(); ++y) {
+    TColor* out = dst.Row(y);
     const int32_t sy = r.Top + y;
+    if (sy < 0 || sy >= FScreenSize.Y) {
+      std::fill(out, out + width, TColor{0});
+      continue;
+    }
+    std::fill(out, out + x0, TColor{0});
+    std::fill(out + x1, out + width, TColor{0});
     row.clear();
     for (const SimWindow* win : shown)
       if (sy >= win->WindowRect.Top && sy < win->WindowRect.Bottom) row.push_back(win);
-    const bool overlayRow = overlay && sy >= FOverlayDirty.Top && sy < FOverlayDirty.Bottom;
-    for (int32_t x = 0; x < dst.Width(); ++x) {
-      const int32_t sx = r.Left + x;
-      if (sx < 0 || sy < 0 || sx >= FScreenSize.X || sy >= FScreenSize.Y) {
-        dst.SetPixel(x, y, 0);
-        continue;
-      }
-      if (overlayRow && sx >= FOverlayDirty.Left && sx < FOverlayDirty.Right) {
-        const TColor drawn = FScreenOverlay.Pixel(sx, sy);
-        if (drawn != kTransparent) {
-          dst.SetPixel(x, y, drawn);
-          continue;
-        }
-      }
-      TColor c = FDesktopColor;
+    for (int32_t x = x0; x < x1;) {
+      const int32_t sx = static_cast<int32_t>(left + x);
+      // The front window at sx; the run ends at its right edge or where a window in front of it
+      // (or, over the desktop, any window) begins.
+      const SimWindow* at = nullptr;
+      int32_t end = static_cast<int32_t>(left + x1);
       for (const SimWindow* win : row) {
         const TRect& w = win->WindowRect;
-        if (sx < w.Left || sx >= w.Right) continue;
-        const int32_t cx = sx - w.Left - win->ClientOffset.X, cy = sy - w.Top - win->ClientOffset.Y;
-        c = cx >= 0 && cy >= 0 && cx < win->Client.Width() && cy < win->Client.Height() ? win->Client.Pixel(cx, cy)
-                                                                                        : kFrameColor;
-        break;
+        if (sx >= w.Left && sx < w.Right) {
+          at = win;
+          end = std::min(end, w.Right);
+          break;
+        }
+        if (w.Left > sx) end = std::min(end, w.Left);
       }
-      dst.SetPixel(x, y, c);
+      TColor* from = out + (sx - left);
+      TColor* to = out + (end - left);
+      if (!at) {
+        std::fill(from, to, FDesktopColor);
+      } else {
+        const TRect& w = at->WindowRect;
+        const int32_t cy = sy - w.Top - at->ClientOffset.Y;
+        const int32_t clientLeft = w.Left + at->ClientOffset.X;  // screen x of the client's column 0
+        if (cy < 0 || cy >= at->Client.Height()) {
+          std::fill(from, to, kFrameColor);
+        } else {
+          const int32_t a = std::clamp(clientLeft, sx, end);
+          const int32_t b = std::clamp(clientLeft + at->Client.Width(), a, end);
+          std::fill(from, out + (a - left), kFrameColor);
+          if (b > a) {
+            const TColor* src = at->Client.Row(cy) + (a - clientLeft);
+            std::copy(src, src + (b - a), out + (a - left));
+          }
+          std::fill(out + (b - left), to, kFrameColor);
+        }
+      }
+      x = static_cast<int32_t>(end - left);
+    }
+    if (overlay && sy >= FOverlayDirty.Top && sy < FOverlayDirty.Bottom) {
+      const int32_t ox0 = static_cast<int32_t>(std::max<int64_t>(FOverlayDirty.Left - left, x0));
+      const int32_t ox1 = static_cast<int32_t>(std::min<int64_t>(FOverlayDirty.Right - left, x1));
+      for (int32_t x = ox0; x < ox1; ++x) {
+        const TColor drawn = FScreenOverlay.Pixel(static_cast<int32_t>(left + x), sy);
+        if (drawn != kTransparent) out[x] = drawn;
+      }
     }
   }
   // The copy shows the screen as it was when it started; the frame's time passes after.

@@ -163,8 +163,14 @@ class SimPlatform final : public plat::IPlatform,
   // Registers a cursor image (32 x 32 at most, kTransparent where the cursor is see-through).
   CursorHandle AddCursorImage(const TBitmap& image, TPoint hotSpot = {0, 0});
   const std::vector<MouseEventRecord>& MouseLog() const { return FMouseLog; }
-  // The cursor positions set so far, with their times.
+  // The cursor positions set so far, with their times: CursorMoves()[k] is move number
+  // CursorMovesDropped() + k, counted from the first.
   const std::vector<std::pair<uint64_t, TPoint>>& CursorMoves() const { return FCursorMoves; }
+  size_t CursorMovesDropped() const { return FCursorMovesDropped; }
+  // Forgets the moves before number n: a long run keeps only those a reader has yet to see.
+  void DropCursorMoves(size_t n);
+  // Whether each window's KeyLog keeps the key messages (on by default); OnKey hears them either way.
+  void SetKeepKeyLogs(bool keep) { FKeepKeyLogs = keep; }
   // Fault: the cursor shape of other programs' windows cannot be read (the handle comes back 0),
   // as when attaching to the other thread's input fails.
   void SetCursorUnreadable(bool unreadable) { FCursorUnreadable = unreadable; }
@@ -260,6 +266,8 @@ class SimPlatform final : public plat::IPlatform,
   bool FCursorUnreadable = false;
   TPoint FCursor{0, 0};
   std::vector<std::pair<uint64_t, TPoint>> FCursorMoves;
+  size_t FCursorMovesDropped = 0;
+  bool FKeepKeyLogs = true;
   std::vector<MouseEventRecord> FMouseLog;
   struct CursorImage {
     TBitmap Image;

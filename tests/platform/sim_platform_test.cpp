@@ -165,13 +165,15 @@ TEST_F(SimPlatformTest, ScreenCopyAgreesWithEveryScreenPixel) {
   const auto c = sim.CreateWindow("c", plat::RectFromBounds(150, 100, 80, 80));  // runs off the screen
   const auto hidden = sim.CreateWindow("min", plat::RectFromBounds(0, 0, 200, 150));
   sim.Minimize(hidden);
+  // A small window in front of the middle of a: a shows again on its right.
+  const auto d = sim.CreateWindow("d", plat::RectFromBounds(20, 30, 10, 10));
   int shade = 0;
-  for (auto w : {a, b, c}) {
+  for (auto w : {a, b, c, d}) {
     TBitmap& client = sim.Window(w)->Client;
     for (int32_t y = 0; y < client.Height(); ++y)
       for (int32_t x = 0; x < client.Width(); ++x)
         client.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(shade)));
-    shade += 80;
+    shade += 60;
   }
   plat::Screen().DrawLine(0, {5, 70}, {180, 75}, RGBColor(0, 255, 0), 3);
   for (const TRect r : {plat::RectFromBounds(-5, -5, 210, 160), plat::RectFromBounds(40, 30, 30, 50),
