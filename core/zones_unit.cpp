@@ -105,8 +105,7 @@ void TGraph::Draw(const plat::TRect& ADisplayedCoords, int32_t OutWidth, int32_t
                   plat::TBitmap& DestCanvas) const {
   constexpr plat::TColor kPen = 0xFF0000;
   const plat::TRect out{0, 0, OutWidth, OutHeight};
-  DestCanvas.FillRect(out, plat::clDefault);
-  DestCanvas.FrameRect(out, kPen);
+  DestCanvas.Rectangle(out, kPen, plat::clDefault);  // the frame inside the picture, on its four edges
   for (const auto& s : Sommets) {
     const plat::TPoint p = WowCoordsToScreenCoord(ADisplayedCoords, out, s->ToPoint64());
     DestCanvas.FrameRect(plat::TRect{p.X - 1, p.Y - 1, p.X + 1, p.Y + 1}, kPen);

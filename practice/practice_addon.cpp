@@ -162,7 +162,7 @@ void TAddon::InternWorld() {
   const TCharacter* c = FWorld.Character(FCharacter);
   if (c) {
     const TUnit& u = FWorld.CharUnit(*c);
-    for (const std::string& t : {u.Name, c->Classe, c->Race, FWorld.Zone, FWorld.SubZone}) FStrings.Intern(t);
+    for (const std::string& t : {u.Name, c->Classe, c->Race, FWorld.ZoneOf(u), FWorld.SubZoneOf(u)}) FStrings.Intern(t);
   }
   for (const char* t : {"PasDeCible", "PasDePet", "slotvide"}) FStrings.Intern(t);
   if (c)
@@ -209,8 +209,8 @@ std::vector<uint8_t> TAddon::Record1() {
   p.Put(Clamp(c->Money, 0xFFFFFFFF), 4);
   p.Put(Clamp(c->Xp, 0xFFFFFFFF), 4);
   p.Put(Clamp(c->XpMax, 0xFFFFFFFF), 4);
-  p.Put(Idx(FWorld.SubZone), 2);
-  p.Put(Idx(FWorld.Zone), 2);
+  p.Put(Idx(FWorld.SubZoneOf(u)), 2);
+  p.Put(Idx(FWorld.ZoneOf(u)), 2);
   p.Put(FWorld.PartyOf(*c).empty() ? 0 : 1, 1);
   p.Put(Clamp(c->Account, 255), 1);
   return p.Bytes();

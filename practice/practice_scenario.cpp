@@ -56,6 +56,15 @@ void LoadItems(const TPracticeIni& ini, TPracticeWorld& world) {
   }
 }
 
+// The zone key of a creature or a character: empty for the world's own zone (or none given).
+std::string ZoneKey(const TPracticeIni& ini, const std::string& sec, const TPracticeWorld& world) {
+  const std::string zone = Trim(ini.Get(sec, "zone"));
+  if (zone.empty() || zone == world.Zone) return "";
+  if (world.OtherZone(zone)) return zone;
+  M.Error("Scenario : zone inconnue dans [" + sec + "] : " + zone);
+  return "";
+}
+
 std::vector<std::pair<double, double>> Positions(const TPracticeIni& ini, const std::string& sec) {
   std::vector<std::pair<double, double>> out;
   if (ini.HasKey(sec, "positions")) {
@@ -72,8 +81,10 @@ std::vector<std::pair<double, double>> Positions(const TPracticeIni& ini, const 
 void LoadCreatures(const TPracticeIni& ini, TPracticeWorld& world) {
   for (int n = 1; ini.HasSection("Creature-" + std::to_string(n)); ++n) {
     const std::string sec = "Creature-" + std::to_string(n);
+    const std::string zone = ZoneKey(ini, sec, world);
     for (const auto& [x, y] : Positions(ini, sec)) {
       TUnit& u = world.AddUnit(TUnitKind::Creature);
+      u.Zone = zone;
       u.Name = ini.Get(sec, "nom", "Creature");
       u.Level = LevelOf(ini, sec);
       u.HealthMax = u.Health = static_cast<int32_t>(ini.GetInt(sec, "vie", 40 + 20 * u.Level));
@@ -125,6 +136,7 @@ void LoadPet(const TPracticeIni& ini, TPracticeWorld& world, int n, TCharacter& 
   const TUnit& owner = world.CharUnit(c);
   const double x = owner.X + 200, y = owner.Y;
   const int32_t ownerId = owner.Id;
+  const std::string zone = owner.Zone;
   TUnit& pet = world.AddUnit(TUnitKind::Pet);  // may move the units: owner is not used after this
   pet.Name = ini.Get(sec, "nom", "Familier");
   pet.Level = LevelOf(ini, sec);
@@ -135,6 +147,7 @@ void LoadPet(const TPracticeIni& ini, TPracticeWorld& world, int n, TCharacter& 
   pet.Damage = static_cast<int32_t>(ini.GetInt(sec, "degats", 5));
   pet.Summoned = ini.GetInt(sec, "invoque", 1) == 1;
   pet.X = x, pet.Y = y;
+  pet.Zone = zone;
   pet.OwnerId = ownerId;
   c.PetUnitId = pet.Id;
 }
@@ -152,6 +165,7 @@ bool LoadCharacter(const TPracticeIni& ini, TPracticeWorld& world, int n) {
   u.X = ini.GetReal(sec, "x", 500000);
   u.Y = ini.GetReal(sec, "y", 500000);
   u.Heading = ini.GetReal(sec, "orientation", 90);
+  u.Zone = ZoneKey(ini, sec, world);
   u.Damage = 4 + 2 * u.Level;
   TCharacter& c = world.AddCharacter(u);
   c.Classe = ini.Get(sec, "classe", "Guerrier");
@@ -218,6 +232,15 @@ bool LoadScenario(const TPracticeIni& ini, TPracticeWorld& world) {
   world.GraveyardX = Int(grave, 0, 500000);
   world.GraveyardY = Int(grave, 1, 500000);
   world.XpPerLevelStep = static_cast<int32_t>(ini.GetInt("Monde", "xpparniveau", 400));
+  for (const std::string& v : ini.NumberedValues("Monde", "autrezone")) {  // nom;souszone;cimetiere x;cimetiere y
+    const auto f = SplitFields(v, ';');
+    if (Text(f, 0).empty() || Text(f, 0) == world.Zone || world.OtherZone(Text(f, 0))) {
+      M.Error("Scenario : autre zone sans nom ou donnee deux fois : " + v);
+      continue;
+    }
+    world.OtherZones.push_back(TOtherZone{Text(f, 0), Text(f, 1), static_cast<double>(Int(f, 2, 500000)),
+                                          static_cast<double>(Int(f, 3, 500000))});
+  }
   for (const std::string& v : ini.NumberedValues("Monde", "peche")) {  // x;y;rayon;poisson
     const auto f = SplitFields(v, ';');
     world.FishingSpots.push_back(TFishingSpot{static_cast<double>(Int(f, 0)), static_cast<double>(Int(f, 1)),

@@ -52,6 +52,8 @@ class TChecker {
     CheckSections();
     if (!FIni.HasSection("Monde")) Say(0, "missing section [Monde]");
     if (!FIni.HasSection("Personnage-1")) Say(0, "no character: missing section [Personnage-1]");
+    for (const auto& s : FIni.Sections())
+      if (s.Name == "Monde") CheckOtherZones(s);
     for (const auto& s : FIni.Sections()) CheckSection(s);
     std::sort(FProblems.begin(), FProblems.end(),
               [](const TScenarioProblem& a, const TScenarioProblem& b) { return a.Line < b.Line; });
@@ -128,8 +130,30 @@ class TChecker {
     }
   }
 
+  // Other zones: nom;souszone;cimetiere x;cimetiere y, each name once.
+  void CheckOtherZones(const TPracticeIni::TSection& s) {
+    FZones.insert(Value(s, "zone").empty() ? "Durotar" : Value(s, "zone"));
+    for (size_t k = 0; k < s.Keys.size(); ++k) {
+      const auto& [key, value] = s.Keys[k];
+      if (!StartsWith(key, "autrezone")) continue;
+      const auto f = SplitFields(value, ';');
+      int64_t x = 0, y = 0;
+      const std::string name = f.empty() ? "" : Trim(f[0]);
+      if (name.empty() || f.size() != 4 || !ParseInt(f[2], x) || !ParseInt(f[3], y) || x < 0 || x > 1000000 || y < 0 ||
+          y > 1000000)
+        Say(s.KeyLines[k], key + "=" + value + ": another zone needs nom;souszone;x;y, x and y from 0 to 1000000");
+      else if (!FZones.insert(name).second) Say(s.KeyLines[k], key + ": zone \"" + name + "\" given twice");
+    }
+  }
+
+  void CheckZoneKey(const TPracticeIni::TSection& s) {
+    const std::string zone = Trim(Value(s, "zone"));
+    if (!zone.empty() && !FZones.count(zone)) Say(Line(s, "zone"), "unknown zone \"" + zone + "\"");
+  }
+
   void CheckSection(const TPracticeIni::TSection& s) {
     if (s.Name == "Monde") CheckRocks(s);
+    if (s.Name != "Monde" && (StartsWith(s.Name, "Personnage-") || StartsWith(s.Name, "Creature-"))) CheckZoneKey(s);
     if (StartsWith(s.Name, "Personnage-")) {
       const std::string classe = Value(s, "classe");
       if (!classe.empty() && !kClasses.count(classe)) Say(Line(s, "classe"), "unknown class \"" + classe + "\"");
@@ -146,6 +170,7 @@ class TChecker {
 
   const TPracticeIni& FIni;
   std::vector<TScenarioProblem> FProblems;
+  std::set<std::string> FZones;  // the world's own zone and the others
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -114,7 +115,19 @@ bool TPracticeWorld::IsLootable(const TUnit& u, const TCharacter& c) const {
 }
 
 double TPracticeWorld::DistanceBetween(const TUnit& a, const TUnit& b) const {
+  if (a.Zone != b.Zone) return std::numeric_limits<double>::infinity();
   return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+
+const std::string& TPracticeWorld::SubZoneOf(const TUnit& u) const {
+  const TOtherZone* z = u.Zone.empty() ? nullptr : OtherZone(u.Zone);
+  return z ? z->SubZone : SubZone;
+}
+
+const TOtherZone* TPracticeWorld::OtherZone(const std::string& name) const {
+  for (const TOtherZone& z : OtherZones)
+    if (z.Name == name && name != Zone) return &z;
+  return nullptr;
 }
 
 bool TPracticeWorld::InSight(double ax, double ay, double bx, double by) const {
@@ -129,6 +142,11 @@ bool TPracticeWorld::InSight(double ax, double ay, double bx, double by) const {
 }
 
 void TPracticeWorld::PlaceUnit(TUnit& u, double x, double y) {
+  if (!u.Zone.empty()) {  // the rocks stand in the world's own zone
+    u.X = x;
+    u.Y = y;
+    return;
+  }
   for (const TObstacle& o : Obstacles) {
     const double d = std::hypot(x - o.X, y - o.Y);
     if (d >= o.Radius) continue;
@@ -170,7 +188,7 @@ TUnit* TPracticeWorld::FindUnitByName(const std::string& name, const TUnit& near
     TUnit* best = nullptr;
     for (TUnit& u : FUnits) {
       const bool match = prefix ? u.Name.rfind(name + " ", 0) == 0 : u.Name == name;
-      if (!match || (u.Kind == TUnitKind::Pet && !u.Summoned)) continue;
+      if (!match || (u.Kind == TUnitKind::Pet && !u.Summoned) || u.Zone != near.Zone) continue;
       if (!best || DistanceBetween(u, near) < DistanceBetween(*best, near)) best = &u;
     }
     if (best) return best;
@@ -217,7 +235,7 @@ void TPracticeWorld::StepCharacter(int32_t ch, uint64_t dt) {
     Note(ch, "buff", c.WellFedBuff);
   }
   if (c.FollowId != 0 && !c.Forward && !c.Backward) {
-    if (const TUnit* leader = Unit(c.FollowId); leader && !leader->Dead)
+    if (const TUnit* leader = Unit(c.FollowId); leader && !leader->Dead && leader->Zone == u.Zone)
       MoveTowards(u, leader->X, leader->Y, kRunSpeed * (Stealthed(u) ? kStealthSpeed : 1.0), dt, 300);
   }
   StepCasting(ch, c);
@@ -372,7 +390,7 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
   const TUnit* t = Unit(u.TargetId);
   const int32_t tch = t ? CharacterIndexOfUnit(t->Id) : 0;
   const TCharacter* tc = tch ? Character(tch) : nullptr;
-  const bool gone = !t || t->Dead || (tc && tc->Ghost && t->Kind == TUnitKind::Character);
+  const bool gone = !t || t->Dead || (tc && tc->Ghost && t->Kind == TUnitKind::Character) || t->Zone != u.Zone;
   // A creature that cannot get at its target (a rock in the way) gives up as one led too far does.
   const bool blocked =
       u.ChaseStillSince != 0 && FNow >= u.ChaseStillSince + kBlockedEvadeMs && DistanceBetween(u, *t) > kCloseEnough;
@@ -590,7 +608,9 @@ void TPracticeWorld::Release(int32_t ch) {
   TUnit& u = CharUnit(*c);
   if (!u.Dead || c->Ghost) return Note(ch, "release", "refused");
   c->Ghost = true;
-  u.X = GraveyardX, u.Y = GraveyardY;
+  const TOtherZone* zone = u.Zone.empty() ? nullptr : OtherZone(u.Zone);
+  u.X = zone ? zone->GraveyardX : GraveyardX;
+  u.Y = zone ? zone->GraveyardY : GraveyardY;
   u.Health = 1;
   u.Auras.clear();
   SetAura(u, "Fantôme", false, 0, 0, 0);
@@ -612,6 +632,32 @@ void TPracticeWorld::AcceptResurrection(int32_t ch) {
   SetAura(u, "Mal de la résurrection", true, kSicknessMs, 0, 0);
   c->CorpseX = c->CorpseY = 0;
   Note(ch, "resurrection", "");
+}
+
+// --- Zones ----------------------------------------------------------------------------------------
+
+bool TPracticeWorld::Travel(int32_t ch, const std::string& zone, double x, double y) {
+  TCharacter* c = Character(ch);
+  if (!c) return false;
+  TUnit& u = CharUnit(*c);
+  if (!KnowsZone(zone) || u.Dead || c->Ghost || c->Casting || InCombat(*c)) {
+    Note(ch, "zone", "refused " + zone);
+    return false;
+  }
+  SetTarget(ch, *c, 0);
+  c->FollowId = 0;
+  c->Sitting = false;
+  c->Bobber.Active = false;
+  u.Zone = zone == Zone ? std::string() : zone;
+  u.X = x, u.Y = y;
+  if (TUnit* pet = Unit(c->PetUnitId)) {
+    pet->Zone = u.Zone;
+    pet->X = x + 200, pet->Y = y;
+    pet->Attacking = false;
+    pet->TargetId = 0;
+  }
+  Note(ch, "zone", zone);
+  return true;
 }
 
 }  // namespace practice

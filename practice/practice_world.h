@@ -137,6 +137,9 @@ struct TUnit {
   int32_t Power = 0, PowerMax = 0, PowerKind = 0;
   double X = 0, Y = 0, Heading = 0;  // heading in degrees: 0 towards +X, 90 towards -Y
   double HomeX = 0, HomeY = 0;
+  // The zone the unit is in; empty for the world's own zone ([Monde]). Units of different zones
+  // never meet: every zone has its own map coordinates.
+  std::string Zone;
   bool Hostile = false, Elite = false;
   std::vector<TAura> Auras;
   bool Dead = false;
@@ -240,6 +243,13 @@ struct TObstacle {
   double X = 0, Y = 0, Radius = 0;
 };
 
+// A zone of the world besides its own: the name the add-on reports, the sub-zone, and where its
+// dead come back as ghosts.
+struct TOtherZone {
+  std::string Name, SubZone;
+  double GraveyardX = 0, GraveyardY = 0;
+};
+
 struct TFishingSpot {
   double X = 0, Y = 0, Radius = 0;
   std::string Fish;
@@ -254,7 +264,8 @@ class TPracticeWorld {
   std::string Zone = "Durotar", SubZone;
   double GraveyardX = 0, GraveyardY = 0;
   std::vector<TFishingSpot> FishingSpots;
-  std::vector<TObstacle> Obstacles;
+  std::vector<TObstacle> Obstacles;  // they stand in the world's own zone
+  std::vector<TOtherZone> OtherZones;
   int32_t XpPerLevelStep = 400;
 
   // --- Reading ---
@@ -277,10 +288,20 @@ class TPracticeWorld {
   // The party members of a character, its own unit excluded, in character order.
   std::vector<int32_t> PartyOf(const TCharacter& c) const;
   bool IsLootable(const TUnit& u, const TCharacter& c) const;
+  // Infinite between units of different zones.
   double DistanceBetween(const TUnit& a, const TUnit& b) const;
-  // False when a rock stands between the two points.
+  // False when a rock stands between the two points (of the world's own zone).
   bool InSight(double ax, double ay, double bx, double by) const;
-  bool InSight(const TUnit& a, const TUnit& b) const { return InSight(a.X, a.Y, b.X, b.Y); }
+  bool InSight(const TUnit& a, const TUnit& b) const {
+    return a.Zone == b.Zone && (!a.Zone.empty() || InSight(a.X, a.Y, b.X, b.Y));
+  }
+  // The zone and sub-zone names the add-on reports for a unit.
+  const std::string& ZoneOf(const TUnit& u) const { return u.Zone.empty() ? Zone : u.Zone; }
+  const std::string& SubZoneOf(const TUnit& u) const;
+  // The zone of that name: nullptr for the world's own zone and for an unknown name.
+  const TOtherZone* OtherZone(const std::string& name) const;
+  // Whether a name is the world's own zone or one of the others.
+  bool KnowsZone(const std::string& name) const { return name == Zone || OtherZone(name); }
   // Signed heading difference from a unit's heading to the direction of (x, y), -180..180.
   static double BearingOffset(const TUnit& from, double x, double y);
   int32_t CountItem(const TCharacter& c, const std::string& name) const;
@@ -318,6 +339,10 @@ class TPracticeWorld {
   void StartIls(int32_t ch);
   void Release(int32_t ch);
   void AcceptResurrection(int32_t ch);
+  // The character, with its pet, taken to (x, y) of a zone, as a flight or a boat would: its
+  // target dropped, its attacks stopped. Refused (false) in a fight, while casting, dead, or to a
+  // zone the world does not know.
+  bool Travel(int32_t ch, const std::string& zone, double x, double y);
   void LootCorpse(int32_t ch, int32_t unitId);
   void ClickBobber(int32_t ch);
   // A click on the food in the open bags: feeds at once after the feeding spell, otherwise takes the

@@ -178,6 +178,10 @@ TEST_F(CheminsTabTest, TheMapShowsGraphCharacterSelectionAndCyclePoint) {
   EXPECT_EQ(at(200000, 900000, 2, -3), clRed);           // the cycle's second point
   EXPECT_EQ(at(300000, 700000, 0, 0), plat::clDefault);  // nothing there
   EXPECT_EQ(at(300000, 100000, 0, 0), CLORANGECLAIR);    // B's first edge, to A
+  // The frame, on the panel's four edges.
+  for (const plat::TPoint edge :
+       {plat::TPoint{0, 84}, plat::TPoint{188, 84}, plat::TPoint{94, 0}, plat::TPoint{94, 167}})
+    EXPECT_EQ(pic.Pixel(edge.X, edge.Y), clBlue) << edge.X << "," << edge.Y;
   EXPECT_EQ(Tab().Label30->Caption(), "lvl 10 - 20 : Tarides nord");
   EXPECT_EQ(Tab().Label16->Caption(), "500000 , 100000");
   Tab().Chemin_PanelMouseMove(plat::TPoint{94, 84});

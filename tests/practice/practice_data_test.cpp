@@ -324,3 +324,56 @@ TEST(PracticeDataFiles, TheCheckerReadsTheNewSpellFields) {
     }
   }
 }
+
+// The scenario of two zones: clean for the checker; the mage in Durotar and the warlock in Les
+// Tarides each stand on a corner of their zone's loop for their level, whose legs are edges of that
+// zone's route file with a creature of the same zone along each.
+TEST(PracticeDataFiles, TheTwoZoneScenarioHasALoopInEachZone) {
+  TPracticeIni ini, cycles;
+  ASSERT_TRUE(ini.LoadFromFile(kData + "/Practice/Durotar-tarides.ini"));
+  for (const TScenarioProblem& p : CheckScenario(ini)) ADD_FAILURE() << p.Line << ": " << p.Text;
+  TPracticeWorld w;
+  ASSERT_TRUE(LoadScenario(ini, w));
+  ASSERT_TRUE(cycles.LoadFromFile(kData + "/Cycles.ini"));
+  const std::pair<int32_t, std::string> placed[] = {{1, "Durotar"}, {2, "Les Tarides (the Barrens)"}};
+  for (const auto& [ch, zone] : placed) {
+    const TUnit& me = w.CharUnit(*w.Character(ch));
+    SCOPED_TRACE(zone);
+    ASSERT_EQ(w.ZoneOf(me), zone);
+    TPracticeIni route;
+    ASSERT_TRUE(route.LoadFromFile(kData + "/Path/" + (ch == 1 ? std::string("DUROTAR") : std::string("LESTARIDES")) +
+                                   "_PathFile.ini"));
+    std::set<std::array<int64_t, 4>> edges;
+    for (int n = 1; route.HasSection("arete-" + std::to_string(n)); ++n) {
+      const std::string s = "arete-" + std::to_string(n);
+      const int64_t x1 = route.GetInt(s, "x1"), y1 = route.GetInt(s, "y1"), x2 = route.GetInt(s, "x2"),
+                    y2 = route.GetInt(s, "y2");
+      edges.insert({x1, y1, x2, y2});
+      edges.insert({x2, y2, x1, y1});
+    }
+    std::string sec;
+    for (int n = 1; sec.empty() && cycles.HasSection("Cycle-" + std::to_string(n)); ++n) {
+      const std::string s = "Cycle-" + std::to_string(n);
+      if (cycles.Get(s, "zone") == zone && cycles.GetInt(s, "levelFrom", 1) <= me.Level &&
+          me.Level <= cycles.GetInt(s, "levelTo", 60))
+        sec = s;
+    }
+    ASSERT_FALSE(sec.empty()) << "no cycle for level " << me.Level;
+    std::vector<std::pair<int64_t, int64_t>> pts;
+    for (int j = 1; cycles.HasKey(sec, "x" + std::to_string(j)); ++j)
+      pts.emplace_back(cycles.GetInt(sec, "x" + std::to_string(j)), cycles.GetInt(sec, "y" + std::to_string(j)));
+    ASSERT_GE(pts.size(), 3u);
+    EXPECT_NE(std::find(pts.begin(), pts.end(), std::pair<int64_t, int64_t>{std::llround(me.X), std::llround(me.Y)}),
+              pts.end());
+    for (size_t k = 0; k < pts.size(); ++k) {
+      const auto a = pts[k], b = pts[(k + 1) % pts.size()];
+      EXPECT_TRUE(edges.count({a.first, a.second, b.first, b.second})) << sec << " leg " << k;
+      int near = 0;
+      for (const TUnit& u : w.Units())
+        if (u.Kind == TUnitKind::Creature && u.Hostile && w.ZoneOf(u) == zone && std::abs(u.Level - me.Level) <= 3 &&
+            SegmentDistance(u.X, u.Y, a.first, a.second, b.first, b.second) < kTabRange / 2)
+          ++near;
+      EXPECT_GE(near, 1) << sec << " leg " << k;
+    }
+  }
+}
