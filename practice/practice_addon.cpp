@@ -28,10 +28,16 @@ int32_t DistanceClass(double d) {
 
 // --- Bytes and pixels -----------------------------------------------------------------------------
 
+TPayload::TPayload() { FBytes.reserve(kLineBytes); }
+
 void TPayload::Put(int64_t value, int32_t size) {
+  if (size <= 0) return;
+  const size_t at = FBytes.size();
+  FBytes.resize(at + static_cast<size_t>(size));
+  uint8_t* out = FBytes.data() + at;
   // Bytes beyond the eighth are zeros (a wide zero-filled field), never a shift past the value.
   for (int32_t k = size - 1; k >= 0; --k)
-    FBytes.push_back(k >= 8 ? 0 : static_cast<uint8_t>((static_cast<uint64_t>(value) >> (8 * k)) & 0xFF));
+    *out++ = k >= 8 ? 0 : static_cast<uint8_t>((static_cast<uint64_t>(value) >> (8 * k)) & 0xFF);
 }
 
 TLineBytes EncodeLine(uint8_t id, uint8_t type, const std::vector<uint8_t>& payload) {
@@ -67,12 +73,22 @@ int32_t OrvaneToClient(double v, int32_t size, double span) {
 
 namespace {
 
-// Every line, or those that differ from what is shown.
-void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* shown) {
+// Where the squares of the block go on a client of one size: square sq of line l (0-based) fills
+// Squares[l * 25 + sq], painted in that order (a square narrower than a pixel is widened to one,
+// over its neighbour, which is painted after it).
+struct TBlockGeometry {
+  int32_t Width = -1, Height = -1;
+  std::array<plat::TRect, 12 * 25> Squares{};
+};
+
+const TBlockGeometry& GeometryFor(int32_t w, int32_t h) {
+  // The block is painted again and again at the same size: the last size's layout is kept.
+  thread_local TBlockGeometry g;
+  if (g.Width == w && g.Height == h) return g;
+  g.Width = w, g.Height = h;
   // The block's corners are Orvane (1, 1) and (900, 12). A reader samples each square near its left
   // edge, at positions it rounds from the block's width in pixels (not from 900 units), so squares
   // are laid on that same grid: drawn from the Orvane edges they would be misread at some sizes.
-  const int32_t w = client.Width(), h = client.Height();
   const int32_t left = OrvaneToClient(1, w, 1024), top = OrvaneToClient(1, h, 768);
   const int32_t bw = OrvaneToClient(900, w, 1024) - left, bh = OrvaneToClient(12, h, 768) - top;
   const int32_t split = top + bh / 2 + 1;  // the lower row's scan line
@@ -83,16 +99,27 @@ void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* s
   for (int32_t line = 0; line < 12; ++line) {
     const int32_t col = line % 6, row = line / 6;
     const int32_t x0 = column(col), next = col == 5 ? left + bw + 1 : column(col + 1);
-    const TLineBytes& b = block[static_cast<size_t>(line)];
-    if (shown && (*shown)[static_cast<size_t>(line)] == b) continue;
     for (int32_t sq = 0; sq < 25; ++sq) {
       const int32_t a = x0 + RoundHalfEven(sq * (bw / 150.0));
       const int32_t e = sq == 24 ? next : x0 + RoundHalfEven((sq + 1) * (bw / 150.0));
       const int32_t from = sq == 0 && col == 0 ? left : a;
-      const plat::TColor c = plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]);
-      client.FillRect(plat::TRect{from, row == 0 ? rows[0] : rows[1], std::max(e, a + 1), row == 0 ? rows[1] : rows[2]},
-                      c);
+      g.Squares[static_cast<size_t>(line * 25 + sq)] =
+          plat::TRect{from, row == 0 ? rows[0] : rows[1], std::max(e, a + 1), row == 0 ? rows[1] : rows[2]};
     }
+  }
+  return g;
+}
+
+// Every line, or those that differ from what is shown (a line is painted whole: something else may
+// have drawn over part of it since).
+void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* shown) {
+  const TBlockGeometry& g = GeometryFor(client.Width(), client.Height());
+  for (int32_t line = 0; line < 12; ++line) {
+    const TLineBytes& b = block[static_cast<size_t>(line)];
+    if (shown && (*shown)[static_cast<size_t>(line)] == b) continue;
+    for (int32_t sq = 0; sq < 25; ++sq)
+      client.FillRect(g.Squares[static_cast<size_t>(line * 25 + sq)],
+                      plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]));
   }
 }
 

@@ -26,6 +26,7 @@ using TBlock = std::array<TLineBytes, 12>;
 // Big-endian values appended one after the other.
 class TPayload {
  public:
+  TPayload();
   void Put(int64_t value, int32_t size);
   const std::vector<uint8_t>& Bytes() const { return FBytes; }
 
