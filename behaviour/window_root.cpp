@@ -63,7 +63,11 @@ void TCreature::GererTimers() {
   if (!FBotActif) {
     FFarmTimer->SetEnabled(false);
     FClickrTimer->SetEnabled(false);
-    if (peche) peche->PecheTimer->SetEnabled(false);
+    if (peche) {
+      peche->PecheTimer->SetEnabled(false);
+      // A cycle's steps come from its timer: stopping the bot ends the cycle where it stands.
+      peche->Interrompre();
+    }
     return;
   }
   switch (TachePermanente->GetTache()) {

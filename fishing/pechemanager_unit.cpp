@@ -20,6 +20,12 @@ TPecheManager::~TPecheManager() = default;
 void TPecheManager::LocalOnTimer() {
   TDeclareScope scope("TPecheManager.localOnTimer");
   if (CycleFini) LancerCycle();
+  else EtapeSuivante();
+}
+
+void TPecheManager::Attendre(TEtape AEtape, uint32_t ms) {
+  FEtape = AEtape;
+  PecheTimer->SetInterval(ms);  // restarts the period from now
 }
 
 void TPecheManager::LancerCycle() {
@@ -29,56 +35,108 @@ void TPecheManager::LancerCycle() {
   CycleFini = false;
   M.Mess("Lancer de la ligne");
   km.SetWowAsForegroundWindow();
-  LanceLaLigne();
-  M.Mess("Recherche bouchon zone centrale");
-  if (!km.FenetreWowIndisponible() && ChercheLeBouchon()) {
-    M.Mess("Analyse du mouvement du bouchon");
-    AttendQueCaMorde();
-    km.SetWowAsForegroundWindow();
-    // No strike on a window that went away meanwhile: the click would land on whatever is there now.
-    if (!km.FenetreWowIndisponible()) {
-      M.Mess("Mouvement détecté, shift-clic droit sur le bouchon");
-      FerreLePoisson();
+  M.Mess("lancelaligne");
+  km.SetMousePos(CONST_WOW_EMPTY_NEUTRAL_POINT);  // the neutral point's numbers taken as screen pixels
+  Attendre(TEtape::Ligne, 400);
+}
+
+void TPecheManager::EtapeSuivante() {
+  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
+  if (km.FenetreWowIndisponible()) return FinirCycle();
+  switch (FEtape) {
+    case TEtape::Ligne:
+      LanceLaLigne();
+      return Attendre(TEtape::Recherche, 1000);
+    case TEtape::Recherche:
+      // Another window's search has the mouse: this one starts when it is done.
+      if (!km.PrendreSouris()) return Attendre(TEtape::Recherche, kPasRecherche);
+      M.Mess("Recherche bouchon zone centrale");
+      if (!km.CommencerRechercheCurseur(ZoneCentrale, 0)) return PasDeBouchon();
+      [[fallthrough]];
+    case TEtape::Grille: {
+      // The other windows may have taken the front between two columns.
+      km.SetWowAsForegroundWindow();
+      if (km.PoursuivreRechercheCurseur()) return Attendre(TEtape::Grille, kPasRecherche);
+      const plat::TPoint p = km.ResultatRechercheCurseur();
+      if (p.X == 0 && p.Y == 0) return PasDeBouchon();
+      km.SetMousePos(p);
+      if (!km.CommencerRecherchePrecise(p)) return BouchonTrouve();
+      return Attendre(TEtape::Tache, kPasRecherche);
     }
+    case TEtape::Tache:
+      km.SetWowAsForegroundWindow();
+      if (km.PoursuivreRecherchePrecise(kSondesParPas)) return Attendre(TEtape::Tache, kPasRecherche);
+      return BouchonTrouve();
+    case TEtape::Surveillance:
+      if (km.EchantillonnerDetectionChangement()) return Attendre(TEtape::Surveillance, kPeriodeSurveillance);
+      // A bite or the time up: the strike follows either way.
+      return Ferrer();
+    case TEtape::Fin: return FinirCycle();
   }
+}
+
+void TPecheManager::PasDeBouchon() {
+  FParentCreatureManager->KMManager->RendreSouris();
+  // A window gone has said so already: the cycle just ends.
+  if (FParentCreatureManager->KMManager->FenetreWowIndisponible()) return FinirCycle();
+  M.Mess("Bouchon non trouvé, réinitialisation du cycle");
+  Attendre(TEtape::Fin, 1500);
+}
+
+void TPecheManager::BouchonTrouve() {
+  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
+  km.RendreSouris();
+  ZoneBouchon = km.ResultatRecherchePrecise();
+  km.SetMousePos(CONST_WOW_EMPTY_NEUTRAL_POINT);
+  if (km.FenetreWowIndisponible()) return FinirCycle();
+  M.Mess("Analyse du mouvement du bouchon");
+  // A spot too small to watch is struck at once; otherwise the first sample comes now.
+  if (AttendQueCaMorde() && km.EchantillonnerDetectionChangement())
+    return Attendre(TEtape::Surveillance, kPeriodeSurveillance);
+  Ferrer();
+}
+
+void TPecheManager::Ferrer() {
+  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
+  km.SetWowAsForegroundWindow();
+  // No strike on a window that went away meanwhile: the click would land on whatever is there now.
+  if (!km.FenetreWowIndisponible()) {
+    M.Mess("Mouvement détecté, shift-clic droit sur le bouchon");
+    FerreLePoisson();
+  }
+  FinirCycle();
+}
+
+void TPecheManager::FinirCycle() {
+  FParentCreatureManager->KMManager->RendreSouris();
   CycleFini = true;
+  FEtape = TEtape::Fin;
+  PecheTimer->SetInterval(400);
+}
+
+void TPecheManager::Interrompre() {
+  if (!CycleFini) M.Mess("Cycle de pêche interrompu");
+  FinirCycle();
 }
 
 void TPecheManager::LanceLaLigne() {
   TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
-  M.Mess("lancelaligne");
-  km.SetMousePos(CONST_WOW_EMPTY_NEUTRAL_POINT);  // the neutral point's numbers taken as screen pixels
-  plat::Clock().Sleep(400);
+  // The other windows may have taken the front during the pause before.
+  km.SetWowAsForegroundWindow();
   SendShiftDown(km.WowHandle());
   plat::Clock().Sleep(400);
   km.SendInConsole("/orvaneutils peche");
   plat::Clock().Sleep(400);
   SendShiftUp(km.WowHandle());
-  plat::Clock().Sleep(1000);
 }
 
-bool TPecheManager::ChercheLeBouchon() {
-  TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
-  const plat::TPoint p = km.RechercheCurseurDansFenetreWow(ZoneCentrale, 0);
-  if (km.FenetreWowIndisponible()) return false;  // already said: the cycle just ends
-  if (p.X == 0 && p.Y == 0) {
-    M.Mess("Bouchon non trouvé, réinitialisation du cycle");
-    plat::Clock().Sleep(1500);
-    return false;
-  }
-  km.SetMousePos(p);
-  ZoneBouchon = km.RecherchePrecise(p);
-  km.SetMousePos(CONST_WOW_EMPTY_NEUTRAL_POINT);
-  return true;
-}
-
-void TPecheManager::AttendQueCaMorde() {
+bool TPecheManager::AttendQueCaMorde() {
   if (ZoneBouchon.Right - ZoneBouchon.Left < 10 || ZoneBouchon.Bottom - ZoneBouchon.Top < 10) {
     M.Mess("zone bouchon trop petite pour détection efficace");
-    return;
+    return false;
   }
-  FParentCreatureManager->KMManager->DetectChangementPixels(ZoneBouchon, CONST_TEMPSMAXAATTENDREBOUCHON,
-                                                            FPrecisionDeVariationPixelPourFerrer / 100.0);
+  return FParentCreatureManager->KMManager->CommencerDetectionChangement(
+      ZoneBouchon, CONST_TEMPSMAXAATTENDREBOUCHON, FPrecisionDeVariationPixelPourFerrer / 100.0);
 }
 
 void TPecheManager::FerreLePoisson() {

@@ -19,13 +19,19 @@ class TPecheManager {
   TPecheManager(const TPecheManager&) = delete;
   TPecheManager& operator=(const TPecheManager&) = delete;
 
-  // One tick of PecheTimer: a new cycle when none is running.
+  // One tick of PecheTimer: a new cycle when none is running, else the cycle's next step.
   void LocalOnTimer();
-  // Cast, find the bobber, watch it, strike; blocks until the cycle is over (up to about 40 s).
+  // Starts a cycle: cast, find the bobber, watch it, strike. The cycle goes on step by step from
+  // the timer: a step holds the thread only while it has the keyboard or the mouse (the cast with
+  // Shift held, the searches, the strike); the waits between and the watch for a bite leave the
+  // other game windows their turns.
   void LancerCycle();
+  // Ends a cycle under way without striking (the bot was stopped); the next tick starts afresh.
+  void Interrompre();
+  // The cast with Shift held: about 0.8 s.
   void LanceLaLigne();
-  bool ChercheLeBouchon();
-  void AttendQueCaMorde();
+  // Begins the watch of ZoneBouchon; false when the spot is too small to watch or off the screen.
+  bool AttendQueCaMorde();
   void FerreLePoisson();
 
   void SetPrecisionDetectionChangementPixels(int32_t APercent) { FPrecisionDeVariationPixelPourFerrer = APercent; }
@@ -44,8 +50,22 @@ class TPecheManager {
   plat::TPoint PositionBouchon;
   plat::TRect ZoneBouchon;
   bool CycleFini = true;
+  // The sample period of the watch for a bite.
+  static constexpr uint32_t kPeriodeSurveillance = 100;
+  // The pause between two pieces of a search (a column of the grid, a few probes of the spot).
+  static constexpr uint32_t kPasRecherche = 10;
+  static constexpr int32_t kSondesParPas = 5;
 
  private:
+  enum class TEtape { Ligne, Recherche, Grille, Tache, Surveillance, Fin };
+  void EtapeSuivante();
+  void BouchonTrouve();
+  void PasDeBouchon();
+  void Ferrer();
+  void FinirCycle();
+  // The next step comes at the timer's next tick, ms from now.
+  void Attendre(TEtape AEtape, uint32_t ms);
+  TEtape FEtape = TEtape::Fin;
   TCreatureManager* FParentCreatureManager;
   int32_t FPrecisionDeVariationPixelPourFerrer = CONST_POURCENTAGECHECKSUMBOUCHONPOURFERRER;
   int32_t FSommeDeControleCurseurPeche = 0;

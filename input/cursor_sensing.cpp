@@ -1,5 +1,6 @@
 // Cursor sensing: the grid search for a special cursor, the extent of its spot, and the watch of a
-// screen rectangle for a change of its pixels. Each blocks the user-interface thread while it runs.
+// screen rectangle for a change of its pixels. The searches block the user-interface thread while
+// they run (they hold the one mouse); the watch also comes one sample at a time for a timer.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,77 +33,120 @@ bool TKeyboardAndMouseManager::FenetreWowIndisponible() {
 
 plat::TPoint TKeyboardAndMouseManager::RechercheCurseurDansFenetreWow(const plat::TRect& AZoneRecherche,
                                                                       int32_t ASommeControle) {
+  if (!CommencerRechercheCurseur(AZoneRecherche, ASommeControle)) return plat::TPoint{0, 0};
+  while (PoursuivreRechercheCurseur()) {
+  }
+  return FGrille.Resultat;
+}
+
+bool TKeyboardAndMouseManager::CommencerRechercheCurseur(const plat::TRect& AZoneRecherche, int32_t ASommeControle) {
+  FGrille = TGrille{};
   const int32_t ZoneWidth = AZoneRecherche.Right - AZoneRecherche.Left;
   const int32_t ZoneHeight = AZoneRecherche.Bottom - AZoneRecherche.Top;
   if (ZoneWidth <= 0 || ZoneHeight <= 0) {
     M.Mess("RechercheCurseurDansFenetreWow : zone de recherche vide");
-    return plat::TPoint{0, 0};
+    return false;
   }
   SetWowAsForegroundWindow();
   plat::Clock().Sleep(40);
-  if (FenetreWowIndisponible()) return plat::TPoint{0, 0};
+  if (FenetreWowIndisponible()) return false;
   SetMousePos(OrvaneCoordsToScreenCoords(CONST_WOW_EMPTY_NEUTRAL_POINT));
   plat::Clock().Sleep(20);
   ClassicSommeControle = SommeDeControleCurseurCourant();
   // Eight rows; as many columns as keep the cells square (halves to even). A band far taller than
   // wide still gets one column.
-  const int32_t NbPasHoriz = std::max(1, static_cast<int32_t>(std::nearbyint(ZoneWidth * 8.0 / ZoneHeight)));
-  const int32_t StepI = ZoneWidth / NbPasHoriz;
-  const int32_t StepJ = ZoneHeight / 8;
+  FGrille.Zone = AZoneRecherche;
+  FGrille.Somme = ASommeControle;
+  FGrille.NbPasHoriz = std::max(1, static_cast<int32_t>(std::nearbyint(ZoneWidth * 8.0 / ZoneHeight)));
+  FGrille.StepI = ZoneWidth / FGrille.NbPasHoriz;
+  FGrille.StepJ = ZoneHeight / 8;
   SetMousePos(OrvaneCoordsToScreenCoords(AZoneRecherche.Left, AZoneRecherche.Top));
-  for (int32_t I = 0; I < NbPasHoriz; ++I)
-    for (int32_t J = 0; J < 8; ++J) {
-      if (FenetreWowIndisponible()) return plat::TPoint{0, 0};
-      const plat::TPoint probe =
-          OrvaneCoordsToScreenCoords(AZoneRecherche.Left + StepI * I, AZoneRecherche.Top + StepJ * J);
-      SetMousePos(probe);
-      plat::Clock().Sleep(30);
-      const int32_t sdc = SommeDeControleCurseurCourant();
-      const bool match = ASommeControle != 0 ? sdc == ASommeControle : sdc != ClassicSommeControle;
-      if (match) {
-        LastSommeControle = sdc;
-        return probe;
-      }
+  return true;
+}
+
+bool TKeyboardAndMouseManager::PoursuivreRechercheCurseur() {
+  TGrille& g = FGrille;
+  if (g.I >= g.NbPasHoriz) return false;
+  // One column, top to bottom.
+  for (int32_t J = 0; J < 8; ++J) {
+    if (FenetreWowIndisponible()) {
+      g.I = g.NbPasHoriz;
+      return false;
     }
-  return plat::TPoint{0, 0};
+    const plat::TPoint probe = OrvaneCoordsToScreenCoords(g.Zone.Left + g.StepI * g.I, g.Zone.Top + g.StepJ * J);
+    SetMousePos(probe);
+    plat::Clock().Sleep(30);
+    const int32_t sdc = SommeDeControleCurseurCourant();
+    const bool match = g.Somme != 0 ? sdc == g.Somme : sdc != ClassicSommeControle;
+    if (match) {
+      LastSommeControle = sdc;
+      g.Resultat = probe;
+      g.I = g.NbPasHoriz;
+      return false;
+    }
+  }
+  return ++g.I < g.NbPasHoriz;
 }
 
 plat::TRect TKeyboardAndMouseManager::RecherchePrecise(plat::TPoint APoint) {
+  if (CommencerRecherchePrecise(APoint))
+    while (PoursuivreRecherchePrecise(CONST_TAILLEMAXZONEBOUCHON)) {
+    }
+  return FTache.Resultat;
+}
+
+bool TKeyboardAndMouseManager::CommencerRecherchePrecise(plat::TPoint APoint) {
   M.Mess("TKeyboardAndMouseManager.RecherchePrecise");
-  plat::TRect result{APoint.X, APoint.Y, APoint.X, APoint.Y};
+  FTache = TTache{};
+  FTache.Resultat = plat::TRect{APoint.X, APoint.Y, APoint.X, APoint.Y};
+  FTache.Depart = FTache.Centre = APoint;
   SetMousePos(CONST_WOW_EMPTY_NEUTRAL_POINT);  // the neutral point's numbers taken as screen pixels
   plat::Clock().Sleep(80);
   const int32_t InitSDC = SommeDeControleCurseurCourant();
   SetMousePos(APoint);
   plat::Clock().Sleep(200);
-  const int32_t CurSDC = SommeDeControleCurseurCourant();
-  if (InitSDC == CurSDC) {
+  FTache.CurSDC = SommeDeControleCurseurCourant();
+  if (InitSDC == FTache.CurSDC) {
     M.Mess("----Curseur Bouchon non détecté");
-    return result;
+    return false;
   }
-  const auto pass = [&](int32_t span) {
-    plat::TPoint centre = APoint;
-    for (int32_t k = 0; k < CONST_TAILLEMAXZONEBOUCHON; ++k) {
-      if (FenetreWowIndisponible()) return;
-      const int32_t dx = plat::System().Random(2 * span) - span;
-      const int32_t dy = plat::System().Random(2 * span) - span;
-      const plat::TPoint q{centre.X + dx, centre.Y + dy};
-      SetMousePos(q);
-      plat::Clock().Sleep(80);
-      if (SommeDeControleCurseurCourant() != CurSDC) continue;
-      result.Left = std::min(result.Left, q.X);
-      result.Top = std::min(result.Top, q.Y);
-      result.Right = std::max(result.Right, q.X);
-      result.Bottom = std::max(result.Bottom, q.Y);
-      centre = plat::TPoint{(result.Left + result.Right) / 2, (result.Top + result.Bottom) / 2};
+  return true;
+}
+
+bool TKeyboardAndMouseManager::PoursuivreRecherchePrecise(int32_t ANbSondes) {
+  // Random probes around a centre that follows the spot as it grows: a pass of 25 within 20 pixels
+  // of the first hit, then, when the spot is still under 10 pixels wide or high, a second of 25
+  // within 8.
+  TTache& t = FTache;
+  plat::TRect& result = t.Resultat;
+  for (int32_t n = 0; n < ANbSondes; ++n) {
+    if (t.K == CONST_TAILLEMAXZONEBOUCHON) {
+      if (t.Span == 8 || (result.Right - result.Left >= 10 && result.Bottom - result.Top >= 10)) return false;
+      M.Mess("Recherche plus précise");
+      t.Span = 8;
+      t.K = 0;
+      t.Centre = t.Depart;  // each pass starts from the first hit
     }
-  };
-  pass(20);
-  if (result.Right - result.Left < 10 || result.Bottom - result.Top < 10) {
-    M.Mess("Recherche plus précise");
-    pass(8);
+    ++t.K;
+    if (FenetreWowIndisponible()) {
+      t.Span = 8;
+      t.K = CONST_TAILLEMAXZONEBOUCHON;
+      return false;
+    }
+    const int32_t dx = plat::System().Random(2 * t.Span) - t.Span;
+    const int32_t dy = plat::System().Random(2 * t.Span) - t.Span;
+    const plat::TPoint q{t.Centre.X + dx, t.Centre.Y + dy};
+    SetMousePos(q);
+    plat::Clock().Sleep(80);
+    if (SommeDeControleCurseurCourant() != t.CurSDC) continue;
+    result.Left = std::min(result.Left, q.X);
+    result.Top = std::min(result.Top, q.Y);
+    result.Right = std::max(result.Right, q.X);
+    result.Bottom = std::max(result.Bottom, q.Y);
+    t.Centre = plat::TPoint{(result.Left + result.Right) / 2, (result.Top + result.Bottom) / 2};
   }
-  return result;
+  if (t.K < CONST_TAILLEMAXZONEBOUCHON) return true;
+  return t.Span == 20 && (result.Right - result.Left < 10 || result.Bottom - result.Top < 10);
 }
 
 void TKeyboardAndMouseManager::MyBitBlt(plat::TBitmap& DestHandle, int32_t DestLeft, int32_t DestTop, int32_t DestWidth,
@@ -123,38 +167,59 @@ void TKeyboardAndMouseManager::MyBitBlt(plat::TBitmap& DestHandle, int32_t DestL
 
 void TKeyboardAndMouseManager::DetectChangementPixels(const plat::TRect& ZoneASurveiller, int32_t TpsMax,
                                                       double PourcentageChangement) {
+  if (!CommencerDetectionChangement(ZoneASurveiller, TpsMax, PourcentageChangement)) return;
+  while (EchantillonnerDetectionChangement()) {
+  }
+}
+
+bool TKeyboardAndMouseManager::CommencerDetectionChangement(const plat::TRect& ZoneASurveiller, int32_t TpsMax,
+                                                            double PourcentageChangement) {
   M.Mess("DetectChangementPixels. Precision : ", PourcentageChangement);
   const plat::TRect& z = ZoneASurveiller;
   const plat::TPoint ecran = plat::Screen().ScreenSize();
   if (z.Width() <= 0 || z.Height() <= 0 || z.Right <= 0 || z.Bottom <= 0 || z.Left >= ecran.X || z.Top >= ecran.Y) {
     M.Mess("DetectChangementPixels : zone vide ou hors de l'écran, rien à surveiller");
-    return;
+    return false;
   }
   B.SetSize(z.Width(), z.Height());
+  FDetection = TDetection{};
+  FDetection.Zone = z;
+  FDetection.TpsMax = TpsMax;
+  FDetection.Pourcentage = PourcentageChangement;
+  FDetection.LeTemps = Now();
+  return true;
+}
+
+bool TKeyboardAndMouseManager::EchantillonnerDetectionChangement() {
+  TDetection& d = FDetection;
+  const plat::TRect& z = d.Zone;
   const auto echantillon = [&] {
     MyBitBlt(B, 0, 0, B.Width(), B.Height(), 0, z.Left, z.Top, SRCCOPY);
     return static_cast<int64_t>(SommeDeControle(B));
   };
-  bool CaBougePas = true;
-  const uint64_t LeTemps = Now();
-  int64_t SDCReference = 0, SDCCountParticipations = 0, SDC = 0;
-  while (Now() - LeTemps < static_cast<uint64_t>(kDureeReference)) {
-    if (FenetreWowIndisponible()) return;
-    SDC = echantillon();
-    SDCReference += SDC;
-    ++SDCCountParticipations;
-    M.Suivi(3, SDCReference / SDCCountParticipations);
-    DrawRectangle(z.Left, z.Top, z.Right, z.Bottom, plat::RGBColor(255, 0, 0), 0);
+  if (FenetreWowIndisponible()) return false;
+  if (d.Reference) {
+    if (Now() - d.LeTemps < static_cast<uint64_t>(kDureeReference)) {
+      d.SDC = echantillon();
+      d.SDCReference += d.SDC;
+      ++d.SDCCountParticipations;
+      M.Suivi(3, d.SDCReference / d.SDCCountParticipations);
+      DrawRectangle(z.Left, z.Top, z.Right, z.Bottom, plat::RGBColor(255, 0, 0), 0);
+      return true;
+    }
+    if (d.SDCCountParticipations > 0) d.SDCReference /= d.SDCCountParticipations;
+    d.Reference = false;
   }
-  if (SDCCountParticipations > 0) SDCReference /= SDCCountParticipations;
-  while (CaBougePas && Now() - LeTemps < static_cast<uint64_t>(std::max(0, TpsMax))) {
-    if (FenetreWowIndisponible()) return;
-    SDC = echantillon();
-    M.Suivi(3, PourcentageEcart(SDC, SDCReference), " %");
-    CaBougePas =
-        static_cast<double>(SDCReference) * PourcentageChangement > std::fabs(static_cast<double>(SDC - SDCReference));
+  if (d.CaBougePas && Now() - d.LeTemps < static_cast<uint64_t>(std::max(0, d.TpsMax))) {
+    d.SDC = echantillon();
+    M.Suivi(3, PourcentageEcart(d.SDC, d.SDCReference), " %");
+    d.CaBougePas = static_cast<double>(d.SDCReference) * d.Pourcentage >
+                   std::fabs(static_cast<double>(d.SDC - d.SDCReference));
     DrawRectangle(z.Left, z.Top, z.Right, z.Bottom, plat::RGBColor(255, 0, 0), 0);
+    // A change ends the watch with this sample: its caller acts on it at once.
+    if (d.CaBougePas) return true;
   }
-  M.Suivi(3, PourcentageEcart(SDC, SDCReference), " %");
+  M.Suivi(3, PourcentageEcart(d.SDC, d.SDCReference), " %");
   M.Refresh();
+  return false;
 }

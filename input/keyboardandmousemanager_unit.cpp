@@ -17,7 +17,19 @@ TKeyboardAndMouseManager::TKeyboardAndMouseManager(TCreatureManager* AParentCrea
   WowRect = plat::Windows().GetClientRect(WowHandle());
 }
 
-TKeyboardAndMouseManager::~TKeyboardAndMouseManager() = default;
+TKeyboardAndMouseManager* TKeyboardAndMouseManager::FSourisPrisePar = nullptr;
+
+TKeyboardAndMouseManager::~TKeyboardAndMouseManager() { RendreSouris(); }
+
+bool TKeyboardAndMouseManager::PrendreSouris() {
+  if (FSourisPrisePar && FSourisPrisePar != this) return false;
+  FSourisPrisePar = this;
+  return true;
+}
+
+void TKeyboardAndMouseManager::RendreSouris() {
+  if (FSourisPrisePar == this) FSourisPrisePar = nullptr;
+}
 
 plat::WindowHandle TKeyboardAndMouseManager::WowHandle() const { return FParentCreatureManager->WowHandle; }
 

@@ -63,9 +63,31 @@ class TKeyboardAndMouseManager {
   plat::TPoint RechercheCurseurDansFenetreWow(const plat::TRect& AZoneRecherche, int32_t ASommeControle);
   // The extent (screen) of the special-cursor spot around a screen point, by random probes.
   plat::TRect RecherchePrecise(plat::TPoint APoint);
+  // The same two searches a piece at a time, for a caller that runs them from a timer: each piece
+  // holds the mouse only while it probes (a column of the grid, a few probes of the spot) and leaves
+  // the other game windows their turns between pieces. Commencer... false: nothing to search (the
+  // zone empty, the window gone, no special cursor at the point); Poursuivre... true while the
+  // search goes on; then the result.
+  bool CommencerRechercheCurseur(const plat::TRect& AZoneRecherche, int32_t ASommeControle);
+  bool PoursuivreRechercheCurseur();
+  plat::TPoint ResultatRechercheCurseur() const { return FGrille.Resultat; }
+  // The desktop has one mouse: a search in pieces keeps it from start to end so that another
+  // window's search does not probe between its pieces (both would take twice as long, and a bobber
+  // found late is watched while it already bites). Prendre: true when it was free or already ours.
+  bool PrendreSouris();
+  void RendreSouris();
+  bool CommencerRecherchePrecise(plat::TPoint APoint);
+  bool PoursuivreRecherchePrecise(int32_t ANbSondes);
+  plat::TRect ResultatRecherchePrecise() const { return FTache.Resultat; }
   // Blocks until the zone's pixel sum moves by the fraction, or TpsMax ms after the start
-  // (its 3 s reference phase included).
+  // (its 3 s reference phase included), sampling back to back.
   void DetectChangementPixels(const plat::TRect& ZoneASurveiller, int32_t TpsMax, double PourcentageChangement);
+  // The same watch one sample at a time, for a caller that runs it from a timer and leaves the
+  // other game windows their turns meanwhile. Commencer logs and takes the zone; false when there is
+  // nothing to watch. Each call of Echantillonner then takes one sample and returns true while the
+  // watch goes on; false once it is over (a change seen, the time up, or the game window gone).
+  bool CommencerDetectionChangement(const plat::TRect& ZoneASurveiller, int32_t TpsMax, double PourcentageChangement);
+  bool EchantillonnerDetectionChangement();
   // Copies pixels from one surface to another; the program only ever reads the screen (0) with it.
   void MyBitBlt(plat::TBitmap& DestHandle, int32_t DestLeft, int32_t DestTop, int32_t DestWidth, int32_t DestHeight,
                 plat::WindowHandle SrcHandle, int32_t SrcLeft, int32_t SrcTop, uint32_t CopyMode);
@@ -113,7 +135,31 @@ class TKeyboardAndMouseManager {
   void LootFin();
   void RafraichirCanal();
   TCreatureManager* FParentCreatureManager;
+  // Who holds the mouse for a search in pieces (PrendreSouris), nullptr when nobody does.
+  static TKeyboardAndMouseManager* FSourisPrisePar;
   bool FFenetrePerdueSignalee = false;
+  // The grid search under way (CommencerRechercheCurseur).
+  struct TGrille {
+    plat::TRect Zone;
+    int32_t Somme = 0, NbPasHoriz = 0, StepI = 0, StepJ = 0, I = 0;
+    plat::TPoint Resultat{0, 0};
+  } FGrille;
+  // The spot's extent under way (CommencerRecherchePrecise): its pass (20 then 8) and probe.
+  struct TTache {
+    plat::TPoint Depart{0, 0}, Centre{0, 0};
+    int32_t CurSDC = 0, Span = 20, K = 0;
+    plat::TRect Resultat;
+  } FTache;
+  // The pixel-change watch under way (CommencerDetectionChangement).
+  struct TDetection {
+    plat::TRect Zone;
+    int32_t TpsMax = 0;
+    double Pourcentage = 0;
+    uint64_t LeTemps = 0;
+    bool Reference = true;
+    bool CaBougePas = true;
+    int64_t SDCReference = 0, SDCCountParticipations = 0, SDC = 0;
+  } FDetection;
   // Whether the pass under way is the skinning one, as it was when the pass began (the click
   // clears the flag the pass was for, so the moment after it cannot tell any more).
   bool FPasseDepecage = false;

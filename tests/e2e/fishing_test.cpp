@@ -101,7 +101,7 @@ TEST_F(FishingTest, OneVirtualHourOfUnattendedFishingEndsMostCastsWithAFish) {
   EXPECT_FALSE(world.Character(kFisher)->Shift);
 }
 
-TEST_F(FishingTest, TwoFishingWindowsDueTogetherNeverInterleaveOnTheMouse) {
+TEST_F(FishingTest, TwoFishingWindowsFishSideBySideWithoutCuttingEachOthersSteps) {
   Sim().SetScreenSize(2560, 1200);
   // Both characters at the spot; the neutral point (256, 96) lies on neither window.
   practice::TUnit& other = world.CharUnit(*world.Character(3));
@@ -121,32 +121,61 @@ TEST_F(FishingTest, TwoFishingWindowsDueTogetherNeverInterleaveOnTheMouse) {
   const size_t from = Sim().CursorMoves().size();
   Sim().RunFor(10 * 60 * 1000);
 
-  // Split the cursor's path into runs over one window (the stops at the raw neutral point belong to
-  // nobody). A cycle moves the cursor over its own window only, so without interleaving each cast
-  // gives exactly one run; a cycle cut by the other window's moves would give more.
+  // The searches of the two windows take turns column by column, but every probe lies on the window
+  // that made it (or is the raw neutral point, on neither): a probe read over the other window
+  // would find the other's bobber, or none.
   const plat::TRect ra = plat::Windows().GetWindowRect(a), rb = plat::Windows().GetWindowRect(b);
-  std::map<char, size_t> runs;
-  char last = 0;
   for (size_t i = from; i < Sim().CursorMoves().size(); ++i) {
     const plat::TPoint p = Sim().CursorMoves()[i].second;
-    const char who = ra.Contains(p) ? 'a' : rb.Contains(p) ? 'b' : 0;
-    ASSERT_TRUE(who || p == (plat::TPoint{256, 96})) << p.X << "," << p.Y;
-    if (who && who != last) ++runs[who];
-    if (who) last = who;
+    ASSERT_TRUE(ra.Contains(p) || rb.Contains(p) || p == (plat::TPoint{256, 96})) << p.X << "," << p.Y;
   }
   const auto casts = [&](int32_t ch) {
     const auto chat = world.Log().OfKind("chat", ch);
     return static_cast<size_t>(
         std::count_if(chat.begin(), chat.end(), [](const auto& e) { return e.Text == "/orvaneutils peche"; }));
   };
-  EXPECT_GE(casts(kFisher), 8u);
-  EXPECT_EQ(runs['a'], casts(kFisher));
-  EXPECT_EQ(runs['b'], casts(3));
+  // Neither waits for the other's watch: each casts about as often as it would alone (a cycle
+  // lasts about 21 s), where taking turns over whole cycles gave each half as many.
+  EXPECT_GE(casts(kFisher), 24u);
+  EXPECT_GE(casts(3), 24u);
   const TFishingTally ta = Tally(kFisher), tb = Tally(3);
-  EXPECT_GE(ta.Catches, 3u);
-  EXPECT_GE(tb.Catches, 3u);
+  EXPECT_GT(2 * ta.Catches, casts(kFisher));
+  EXPECT_GT(2 * tb.Catches, casts(3));
+  std::printf("[ FISHING  ] two windows, ten virtual minutes: %zu and %zu casts, %zu and %zu fish\n", casts(kFisher),
+              casts(3), ta.Catches, tb.Catches);
   ca->Player->SetBotActif(false);
   cb->Player->SetBotActif(false);
+}
+
+TEST_F(FishingTest, AFishingWindowLeavesTheOtherWindowsTheirTurns) {
+  Sim().SetScreenSize(2560, 1200);
+  const plat::WindowHandle a = desktop.AddWindow(world, kFisher, plat::RectFromBounds(300, 150, 560, 420)).Handle();
+  const plat::WindowHandle b = desktop.AddWindow(world, 3, plat::RectFromBounds(900, 150, 560, 420)).Handle();
+  form = std::make_unique<TTarnix_Form>(LoadSettings());
+  Sim().RunFor(1500);
+  TCreatureManager* ca = ManagerOf(a);
+  TCreatureManager* cb = ManagerOf(b);
+  ASSERT_TRUE(ca && cb);
+  ca->Player->TachePermanente->SetTachePermanente(tpPecher);
+  cb->Player->TachePermanente->SetTachePermanente(tpClicker);
+  ca->Player->SetBotActif(true);
+  cb->Player->SetBotActif(true);
+  const uint64_t t0 = Sim().Now();
+  constexpr uint64_t kDuree = 10 * 60 * 1000;
+  Sim().RunFor(kDuree);
+  ca->Player->SetBotActif(false);
+  cb->Player->SetBotActif(false);
+  // The clicker's timer comes every 400 ms; the fisher holds the thread only while it has the
+  // keyboard or the mouse (the cast, the bobber searches, the strike), a few seconds of each cycle.
+  size_t presses = 0;
+  for (const sim::KeyEvent& e : Sim().Window(b)->KeyLog)
+    if (e.WParam == 72 && e.Message == plat::WM_KEYDOWN_ && e.Time > t0) ++presses;
+  const TFishingTally t = Tally(kFisher);
+  std::printf("[ FISHING  ] beside a clicker, ten virtual minutes: %zu casts, %zu fish; %zu clicker presses of %llu\n",
+              t.Casts, t.Catches, presses, static_cast<unsigned long long>(kDuree / 400));
+  EXPECT_GE(presses, kDuree / 400 * 3 / 4);
+  EXPECT_GE(t.Casts, 18u);
+  EXPECT_GT(2 * t.Catches, t.Casts);
 }
 
 TEST_F(FishingTest, WithACursorThatCannotBeReadEachCycleSaysOnceItFoundNothing) {
@@ -163,7 +192,9 @@ TEST_F(FishingTest, WithACursorThatCannotBeReadEachCycleSaysOnceItFoundNothing) 
   const auto count = [&](const std::string& text) { return std::count(lines.begin(), lines.end(), text); };
   // A cycle is the cast, the 216 probes and the 1.5 s pause: about 10 s.
   EXPECT_GE(count("Lancer de la ligne"), 25);
-  EXPECT_EQ(count("Bouchon non trouvé, réinitialisation du cycle"), count("Lancer de la ligne"));
+  // Each cycle said it, but the one the stop ended.
+  EXPECT_EQ(count("Bouchon non trouvé, réinitialisation du cycle") + count("Cycle de pêche interrompu"),
+            count("Lancer de la ligne"));
   EXPECT_EQ(count("Analyse du mouvement du bouchon"), 0);
   EXPECT_TRUE(world.Log().OfKind("click", kFisher).empty());
   EXPECT_EQ(Tally(kFisher).Catches, 0u);

@@ -54,11 +54,8 @@ TEST_F(PecheTest, AWideEnoughSpotIsWatchedWithTheSensitivityAsAFractionThenStruc
        {Case{5, "DetectChangementPixels. Precision :  0,05"}, Case{8, "DetectChangementPixels. Precision :  0,08"}}) {
     peche->SetPrecisionDetectionChangementPixels(c.percent);
     peche->ZoneBouchon = plat::TRect{100, 200, 131, 221};
-    const uint64_t t0 = Sim().Now();
-    peche->AttendQueCaMorde();
+    EXPECT_TRUE(peche->AttendQueCaMorde());
     EXPECT_EQ(CountLines(TraceLines(), c.precision), 1);
-    // Nothing moves on a blank window: the watch lasts its 23 s.
-    EXPECT_GE(Sim().Now() - t0, 23000u);
   }
   const size_t keys = Keys(), clicks = Sim().MouseLog().size();
   peche->FerreLePoisson();
@@ -71,7 +68,7 @@ TEST_F(PecheTest, AWideEnoughSpotIsWatchedWithTheSensitivityAsAFractionThenStruc
 TEST_F(PecheTest, ASpotNarrowerThanTenPixelsIsNotWatchedAndIsStruckAtOnce) {
   peche->ZoneBouchon = plat::TRect{100, 200, 109, 260};
   const uint64_t t0 = Sim().Now();
-  peche->AttendQueCaMorde();
+  EXPECT_FALSE(peche->AttendQueCaMorde());
   EXPECT_EQ(Sim().Now(), t0);
   EXPECT_EQ(CountLines(TraceLines(), "zone bouchon trop petite pour détection efficace"), 1);
   const size_t clicks = Sim().MouseLog().size();
@@ -82,22 +79,80 @@ TEST_F(PecheTest, ASpotNarrowerThanTenPixelsIsNotWatchedAndIsStruckAtOnce) {
 
 TEST_F(PecheTest, ACycleThatFindsNoBobberCastsOnlyAndEndsAfterItsPause) {
   const size_t keys = Keys(), clicks = Sim().MouseLog().size();
+  peche->PecheTimer->SetEnabled(true);
   const uint64_t t0 = Sim().Now();
-  peche->LancerCycle();
-  EXPECT_TRUE(peche->CycleFini);
+  Sim().RunFor(400);
+  ASSERT_FALSE(peche->CycleFini);
+  uint64_t end = 0;
+  for (int i = 0; i < 20000 && !end; ++i) {
+    Sim().RunFor(1);
+    if (peche->CycleFini) end = Sim().Now();
+  }
+  peche->PecheTimer->SetEnabled(false);
   // Only the cast's Shift press: no strike, no click, no watch.
   EXPECT_EQ(ShiftKeys(keys), (std::vector<uint64_t>{plat::WM_KEYDOWN_, plat::WM_KEYUP_}));
   EXPECT_EQ(Sim().MouseLog().size(), clicks);
   const auto lines = TraceLines();
+  EXPECT_EQ(CountLines(lines, "Lancer de la ligne"), 1);
   EXPECT_EQ(CountLines(lines, "Bouchon non trouvé, réinitialisation du cycle"), 1);
   EXPECT_EQ(CountLines(lines, "Analyse du mouvement du bouchon"), 0);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.rfind("DetectChangementPixels", 0) == 0; }),
             0);
-  // Cast 2.25 s (with the chat line), the 216 probes, the 1.5 s pause.
-  EXPECT_EQ(Sim().Now() - t0, 400u + 400 + 50 + 400 + 1000 + 40 + 20 + 216 * 30 + 1500);
+  // The first tick, the cast 2.25 s (with the chat line), the 216 probes in 27 columns, the 1.5 s
+  // pause; between the columns the window's other timers take their turns.
+  const uint64_t cycle = 400u + 400 + 400 + 50 + 400 + 1000 + 40 + 20 + 216 * 30 + 26 * TPecheManager::kPasRecherche + 1500;
+  EXPECT_GE(end - t0, cycle);
+  EXPECT_LE(end - t0, cycle + 400);
   // The chat command that casts.
   EXPECT_EQ(plat::Clipboard().GetText(), "/orvaneutils peche");
+}
+
+TEST_F(PecheTest, StoppingTheBotDuringACycleEndsItWithoutAStrikeAndTheNextStartCastsAfresh) {
+  cm->Player->TachePermanente->SetTachePermanente(tpPecher);
+  cm->Player->SetBotActif(true);
+  Sim().RunFor(400 + 500);  // the cycle began and waits between its cast's steps
+  ASSERT_FALSE(peche->CycleFini);
+  const size_t clicks = Sim().MouseLog().size();
+  cm->Player->SetBotActif(false);
+  EXPECT_TRUE(peche->CycleFini);
+  EXPECT_EQ(CountLines(TraceLines(), "Cycle de pêche interrompu"), 1);
+  EXPECT_EQ(peche->PecheTimer->Interval(), 400u);
+  Sim().RunFor(30000);
+  EXPECT_EQ(Sim().MouseLog().size(), clicks);
+  EXPECT_EQ(CountLines(TraceLines(), "Lancer de la ligne"), 1);
+  // Stopped again while idle: nothing to say.
+  cm->Player->SetBotActif(true);
+  cm->Player->SetBotActif(false);
+  EXPECT_EQ(CountLines(TraceLines(), "Cycle de pêche interrompu"), 1);
+  cm->Player->SetBotActif(true);
+  Sim().RunFor(400);
+  EXPECT_EQ(CountLines(TraceLines(), "Lancer de la ligne"), 2);
+  cm->Player->SetBotActif(false);
+}
+
+TEST_F(PecheTest, TheSearchWaitsWhileAnotherWindowsSearchHoldsTheMouse) {
+  const auto other = Sim().CreateWindow("World of Warcraft", plat::RectFromBounds(1100, 0, 400, 300));
+  auto second = std::make_unique<TCreatureManager>(other, "");
+  ASSERT_TRUE(second->KMManager->PrendreSouris());
+  EXPECT_FALSE(cm->KMManager->PrendreSouris());
+  peche->PecheTimer->SetEnabled(true);
+  Sim().RunFor(400 + 400 + 850 + 1000 + 3000);  // cast, then three seconds past the search's turn
+  EXPECT_EQ(CountLines(TraceLines(), "Lancer de la ligne"), 1);
+  EXPECT_EQ(CountLines(TraceLines(), "Recherche bouchon zone centrale"), 0);
+  EXPECT_FALSE(peche->CycleFini);
+  // Given back (here by the window's manager going away), the search starts at the next tick.
+  second.reset();
+  Sim().RunFor(20);
+  EXPECT_EQ(CountLines(TraceLines(), "Recherche bouchon zone centrale"), 1);
+  // This window holds it now, until its search is over.
+  auto third = std::make_unique<TCreatureManager>(other, "");
+  EXPECT_FALSE(third->KMManager->PrendreSouris());
+  Sim().RunFor(10000);
+  EXPECT_EQ(CountLines(TraceLines(), "Bouchon non trouvé, réinitialisation du cycle"), 1);
+  EXPECT_TRUE(third->KMManager->PrendreSouris());
+  third->KMManager->RendreSouris();
+  peche->PecheTimer->SetEnabled(false);
 }
 
 TEST_F(PecheTest, ATickDuringACycleDoesNothingAndTheTimerRunsTheCycle) {
