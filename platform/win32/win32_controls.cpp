@@ -68,9 +68,13 @@ class TButton final : public TControl<IButton> {
   std::function<void()> FOnClick;
 };
 
+// One line, as a form designer lays labels out: a text longer than the label is cut at its right
+// edge, never wrapped onto a second line that the label's height would cut in half.
 class TLabel final : public TControl<ILabel> {
  public:
-  TLabel(HWND parent, TWinCore* core) { CreateNative(WC_STATICW, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, parent, core); }
+  TLabel(HWND parent, TWinCore* core) {
+    CreateNative(WC_STATICW, WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, parent, core);
+  }
 };
 
 class TEdit final : public TControl<IEdit> {
@@ -126,10 +130,12 @@ class TCheckBox final : public TControl<ICheckBox> {
   std::function<void()> FOnClick;
 };
 
+// A combo box with an edit field: it shows a text of its own (its design-time text, or one typed by
+// the user) as well as the chosen item.
 class TComboBox final : public TControl<IComboBox> {
  public:
   TComboBox(HWND parent, TWinCore* core) {
-    CreateNative(WC_COMBOBOXW, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, parent, core);
+    CreateNative(WC_COMBOBOXW, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, parent, core);
   }
   // The native height includes the dropped-down list; the closed box keeps the system's height.
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override {

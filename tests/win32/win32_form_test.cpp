@@ -169,6 +169,12 @@ TEST_F(MainWindowUnderWineTest, TheCheminsTabDrawsTheDurotarGraphAndAClickSelect
   const plat::TPoint vertex = onPanel(583000, 535000), character = onPanel(540000, 500000);
   EXPECT_EQ(screenAt(plat::TPoint{vertex.X + 1, vertex.Y}), clBlue);
   EXPECT_EQ(screenAt(plat::TPoint{character.X - 3, character.Y}), clGreen);
+  // The graph's frame on the panel's four edges.
+  for (const plat::TPoint edge :
+       {plat::TPoint{0, 84}, plat::TPoint{188, 84}, plat::TPoint{94, 0}, plat::TPoint{94, 167}})
+    EXPECT_EQ(screenAt(edge), clBlue) << edge.X << "," << edge.Y;
+  // The combo box of the points of interest shows its design-time text.
+  EXPECT_EQ(tab.POIType_ComboBox->Caption(), "POIType_ComboBox");
   // The background is the window's own colour, not black.
   const plat::TColor background = screenAt(plat::TPoint{180, 5});
   EXPECT_NE(background, 0u);

@@ -140,6 +140,46 @@ TEST_F(ToolkitTest, LabelShowsAccentsInItsFontColour) {
   EXPECT_GT(CountOnScreen(*label, red), 20);
 }
 
+// A caption wider than its label stays on one line, cut at the label's right edge: nothing is
+// written below the first line.
+TEST_F(ToolkitTest, ALabelNeverWrapsItsCaption) {
+  auto label = plat::Toolkit().CreateLabel(*FForm);
+  label->SetBounds(10, 10, 80, 60);
+  label->SetCaption("lvl 1 - 9 : Durotar, autour de Tranchecolline");
+  const plat::TColor red = plat::RGBColor(255, 0, 0);
+  label->SetFontColor(red);
+  label->Repaint();
+  PumpFor(50);
+  const TPoint p = plat::Windows().ClientToScreen(label->Handle(), TPoint{0, 0});
+  plat::TBitmap top, below;
+  plat::Screen().CopyScreen(plat::RectFromBounds(p.X, p.Y, 80, 20), top);
+  plat::Screen().CopyScreen(plat::RectFromBounds(p.X, p.Y + 20, 80, 40), below);
+  EXPECT_GT(std::count(top.Pixels().begin(), top.Pixels().end(), red), 20);
+  EXPECT_EQ(std::count(below.Pixels().begin(), below.Pixels().end(), red), 0);
+}
+
+// The combo box shows a text of its own, not among its items, as at design time.
+TEST_F(ToolkitTest, AComboBoxShowsItsOwnText) {
+  auto combo = plat::Toolkit().CreateComboBox(*FForm);
+  combo->SetBounds(10, 10, 150, 21);
+  combo->SetCaption("POIType_ComboBox");
+  combo->Repaint();
+  PumpFor(50);
+  EXPECT_EQ(combo->Caption(), "POIType_ComboBox");
+  // Written in black on the box, left of its button.
+  const TPoint p = plat::Windows().ClientToScreen(combo->Handle(), TPoint{0, 0});
+  plat::TBitmap face;
+  plat::Screen().CopyScreen(plat::RectFromBounds(p.X + 3, p.Y + 3, 110, 15), face);
+  EXPECT_GT(std::count(face.Pixels().begin(), face.Pixels().end(), plat::RGBColor(0, 0, 0)), 40);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  combo->SetItems({"Mailbox", "Vendeur"});
+  combo->Choose(1);
+  EXPECT_EQ(combo->Caption(), "Vendeur");
+  // What the user types is the text too.
+  combo->SetCaption("Exit Point");
+  EXPECT_EQ(combo->Caption(), "Exit Point");
+}
+
 TEST_F(ToolkitTest, PanelsShowTheirColourAndContainTheirChildren) {
   auto panel = plat::Toolkit().CreatePanel(*FForm);
   panel->SetBounds(20, 30, 120, 80);
