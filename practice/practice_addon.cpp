@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "diagnostics/ltrace_unit.h"
 
@@ -117,9 +116,19 @@ void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* s
   for (int32_t line = 0; line < 12; ++line) {
     const TLineBytes& b = block[static_cast<size_t>(line)];
     if (shown && (*shown)[static_cast<size_t>(line)] == b) continue;
-    for (int32_t sq = 0; sq < 25; ++sq)
-      client.FillRect(g.Squares[static_cast<size_t>(line * 25 + sq)],
+    // A line's squares share their rows and lie side by side: its first row is painted square by
+    // square, the others are copies of it.
+    const plat::TRect* squares = &g.Squares[static_cast<size_t>(line * 25)];
+    const int32_t top = std::max(0, squares[0].Top), bottom = std::min(client.Height(), squares[0].Bottom);
+    if (top >= bottom) continue;
+    for (int32_t sq = 0; sq < 25; ++sq) {
+      const plat::TRect& r = squares[sq];
+      client.FillRect(plat::TRect{r.Left, top, r.Right, top + 1},
                       plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]));
+    }
+    const int32_t from = std::max(0, squares[0].Left), to = std::min(client.Width(), squares[24].Right);
+    for (int32_t y = top + 1; y < bottom && from < to; ++y)
+      std::copy(client.Row(top) + from, client.Row(top) + to, client.Row(y) + from);
   }
 }
 
@@ -370,9 +379,11 @@ std::vector<std::pair<int32_t, int32_t>> TAddon::SlotOrder() const {
   if (!c) return slots;
   for (int32_t bag = 0; bag < 5; ++bag)
     for (int32_t s = 1; s <= std::min(c->BagSizes[static_cast<size_t>(bag)], 30); ++s) slots.emplace_back(bag, s);
-  std::set<int32_t> equipment{16, 17, 18};
+  std::vector<int32_t> equipment{16, 17, 18};
   for (const auto& [at, slot] : c->Bags)
-    if (at.first == 5 && at.second >= 0 && at.second <= 30) equipment.insert(at.second);
+    if (at.first == 5 && at.second >= 0 && at.second <= 30) equipment.push_back(at.second);
+  std::sort(equipment.begin(), equipment.end());
+  equipment.erase(std::unique(equipment.begin(), equipment.end()), equipment.end());
   for (int32_t s : equipment) slots.emplace_back(5, s);
   return slots;
 }
