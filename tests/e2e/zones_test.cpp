@@ -97,6 +97,7 @@ TEST_F(ZonesTest, TheFarmCycleFollowsTheCharacterIntoLesTarides) {
   const TInt64Point durotarVertex = Int64Point(583000, 535000);
   ASSERT_TRUE(durotar.ZoneGraph->ContainsSommet(583000, 535000));
   EXPECT_EQ(PanelPixel(durotarVertex), clBlue);
+  EXPECT_EQ(Tab().Label30->Caption(), "lvl 1 - 9 : Durotar, autour de Tranchecolline");
 
   // A minute of farming in Durotar, then a flight to Les Tarides once out of any fight.
   p.TachePermanente->SetTachePermanente(tpFarmer);
@@ -124,6 +125,10 @@ TEST_F(ZonesTest, TheFarmCycleFollowsTheCharacterIntoLesTarides) {
   Sim().RunFor(600);
   EXPECT_EQ(PanelPixel(loop[2]), clBlue);
   EXPECT_EQ(PanelPixel(durotarVertex), plat::clDefault);
+  // And the cycles of Les Tarides: one, which the spinner cannot go past.
+  EXPECT_EQ(Tab().Label30->Caption(), "lvl 10 - 20 : Les Tarides, autour de la Croisee");
+  for (int click = 0; click < 2; ++click) Tab().CycleCourant_UpDown->ClickArrow(true);
+  EXPECT_EQ(Tab().CycleCourant_UpDown->Position(), 0);
 
   // Six virtual minutes: the character walks round the new loop, past most of its points, and
   // fights the creatures of Les Tarides.
