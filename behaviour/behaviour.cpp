@@ -94,7 +94,10 @@ bool TCreature::ConditionsDeDeciblage() {
   if (pet && !pet->Name.empty() && t.Name == pet->Name) return drop("Deciblage : pet");
   if (t.IsElite) return drop("Deciblage : cible elite");
   if (!InCombat() && static_cast<int32_t>(t.Level) - GetLevel() > 5) return drop("Deciblage : cible trop haut niveau");
-  if (DateAcquisitionCibleCourante < t.LastUpdate && t.Health == 0 && !IlFautLooter)
+  // An assistant never loots: its dead target would otherwise be kept for good (and with it a
+  // target, it neither follows nor asks for the next one).
+  if (DateAcquisitionCibleCourante < t.LastUpdate && t.Health == 0 &&
+      (!IlFautLooter || TachePermanente->GetTache() == tpAssisterJoueur))
     return drop("Deciblage : cible morte hors phase loot");
   if (CurrentTick() - DateAcquisitionCibleCourante > CONST_TEMPSMAXCIBLAGE && t.EstAFullLife())
     return drop("Deciblage : full life depuis longtemps");

@@ -206,8 +206,10 @@ bool TCreature::GererCombatGroupeGuerrier() {
 }
 
 void TCreature::GererHorsCombatGroupeMage() {
-  // Keeps up with the leader, and between its fights conjures, buffs and rests as alone.
-  GererOrdres();
+  // Opens on the target the leader gave it; keeps up with the leader and asks for its target when it
+  // fights nearby; between fights conjures, buffs and rests as alone.
+  if (HasTarget() && Target->Health > 0 && GererIntroMage()) return;
+  GererDeplacementAssistant();
   if (EstEnTrainDeBoire() && PowerRatio() < 0.9) return;
   if (!GererBuffsMage() && ReposEnGroupePossible()) GererReposMage();
 }

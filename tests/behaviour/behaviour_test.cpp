@@ -77,6 +77,21 @@ TEST_F(BehaviourTest, WhichTargetsAreDropped) {
   }
 }
 
+TEST_F(BehaviourTest, AnAssistantKeepsWhatItsLeaderBeganButDropsItOnceDead) {
+  P->TachePermanente->SetTachePermanente(tpAssisterJoueur);
+  // An assistant never loots: the flag that keeps a farmer's dead target for the loot stays set.
+  P->IlFautLooter = true;
+  TCreatureSimple& t = Aim(20, 60);
+  Sim().RunFor(100);
+  t.LastUpdate = CurrentTick();
+  EXPECT_FALSE(P->ConditionsDeDeciblage());
+  t.Health = 0;
+  EXPECT_TRUE(P->ConditionsDeDeciblage());
+  const auto lines = TraceLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Deciblage : cible morte hors phase loot"), 1);
+  P->IlFautLooter = false;
+}
+
 TEST_F(BehaviourTest, DroppingATargetClearsItInTheGame) {
   Aim(30);
   P->HorsPortee = true;

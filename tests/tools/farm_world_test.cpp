@@ -213,6 +213,32 @@ TEST_F(FarmWorldTest, APriestAssistingAWarriorFollowsHealsAndBuffsIt) {
   EXPECT_GE(CountStarting(priest, "buff Mot de pouvoir : Robustesse -> " + leader), 1u);
 }
 
+// A mage assisting the shipped warlock follows it across its farm loop, asks for its target when it
+// fights nearby and burns it down with it (it used to follow only, and kept a dead target for good).
+TEST_F(FarmWorldTest, AMageAssistingTheWarlockFollowsItAndFightsItsTargets) {
+  practice::TPracticeWorld world;
+  ASSERT_TRUE(practice::LoadScenarioFile(kScenario, world));
+  ASSERT_EQ(world.Character(1)->Classe, "Démoniste");
+  ASSERT_EQ(world.Character(3)->Classe, "Mage");
+  const std::string leader = world.CharUnit(*world.Character(1)).Name;
+  const fs::path events = FDir / "events.txt";
+  std::string out;
+  ASSERT_EQ(Run({"--data", kData, "--scenario", kScenario, "--characters", "1,3", "--task", "3=assist",
+                 "--leader", "1", "--minutes", "30", "--json", "--events", events.string()},
+                out),
+            0);
+  const auto mage = EventsOf(events, 3);
+  std::printf("[ figures  ] mage assisting the warlock, 30 minutes: %zu assists, %zu fire balls, distance %.0f and %.0f\n",
+              CountStarting(mage, "chat /assist " + leader), CountStarting(mage, "cast Boule de feu -> "),
+              Figure(out, "Distance", 1), Figure(out, "Distance", 3));
+  EXPECT_EQ(Figure(out, "Deaths", 3), 0) << out;
+  EXPECT_GT(Figure(out, "Distance", 3), 0.8 * Figure(out, "Distance", 1)) << out;
+  EXPECT_GE(CountStarting(mage, "chat /assist " + leader), 10u);
+  EXPECT_GE(CountStarting(mage, "cast Boule de feu -> "), 20u);
+  // Never a fire ball at nothing: a dead target is dropped.
+  EXPECT_LE(CountStarting(mage, "cast failed Boule de feu pas de cible"), 2u);
+}
+
 // The rogue builds combo points with its strikes and spends them on its finisher; the druid takes
 // the moonkin form and leaves it again.
 TEST_F(FarmWorldTest, TheRogueSpendsItsComboPointsAndTheDruidChangesForm) {
