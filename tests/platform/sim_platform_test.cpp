@@ -205,6 +205,36 @@ TEST_F(SimPlatformTest, KeyMessagesAreLoggedWithVirtualTimeAndHandledSynchronous
   EXPECT_EQ(seenKeys.size(), 2u);
 }
 
+// Without key logs (a long run that only listens), key messages still reach the window's handler.
+TEST_F(SimPlatformTest, WithoutKeyLogsKeyMessagesStillReachTheWindow) {
+  const auto w = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(0, 30, 10, 10));
+  std::vector<sim::KeyEvent> seen;
+  sim.Window(w)->OnKey = [&](const sim::KeyEvent& e) { seen.push_back(e); };
+  sim.SetKeepKeyLogs(false);
+  plat::Windows().SendKeyMessage(w, plat::WM_KEYDOWN_, 13, 0);
+  EXPECT_TRUE(sim.Window(w)->KeyLog.empty());
+  EXPECT_EQ(seen, (std::vector<sim::KeyEvent>{{0, plat::WM_KEYDOWN_, 13, 0}}));
+}
+
+// Forgotten cursor moves leave the others their numbers: CursorMoves()[k] is move
+// CursorMovesDropped() + k.
+TEST_F(SimPlatformTest, ForgottenCursorMovesLeaveTheOthersTheirNumbers) {
+  for (int32_t x = 0; x < 5; ++x) plat::Mouse().SetCursorPos({x, 1});
+  sim.DropCursorMoves(3);
+  EXPECT_EQ(sim.CursorMovesDropped(), 3u);
+  ASSERT_EQ(sim.CursorMoves().size(), 2u);
+  EXPECT_EQ(sim.CursorMoves()[0].second, (TPoint{3, 1}));
+  sim.DropCursorMoves(2);  // gone already: nothing changes
+  EXPECT_EQ(sim.CursorMovesDropped(), 3u);
+  EXPECT_EQ(sim.CursorMoves().size(), 2u);
+  sim.DropCursorMoves(100);  // past the last: every one, no more
+  EXPECT_EQ(sim.CursorMovesDropped(), 5u);
+  EXPECT_TRUE(sim.CursorMoves().empty());
+  plat::Mouse().SetCursorPos({9, 9});
+  ASSERT_EQ(sim.CursorMoves().size(), 1u);
+  EXPECT_EQ(sim.CursorMoves()[0].second, (TPoint{9, 9}));
+}
+
 TEST_F(SimPlatformTest, ClickReachesTheWindowUnderTheCursorAtItsClientPoint) {
   const auto w = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(100, 100, 200, 200));
   std::vector<std::pair<uint32_t, TPoint>> clicks;

@@ -333,6 +333,30 @@ TEST_F(TInputWitnessTest, AShiftClickOnItsOwnWindowAndAPastedCommandBreakNothing
   EXPECT_EQ(FWitness.ClicksChecked(), 2);
 }
 
+// A long run forgets the inputs the witness has checked: those that come after are still checked,
+// each once.
+TEST_F(TInputWitnessTest, InputsForgottenOnceCheckedLeaveTheLaterOnesChecked) {
+  auto keyOnA = [&](plat::IPlatform& p) {
+    p.Windows().SetForegroundWindow(A);
+    Key(p, A, 'Z', true);
+    Key(p, A, 'Z', false);
+  };
+  EXPECT_EQ(Turn(keyOnA), "");
+  FFaulty.DropInputs(FFaulty.InputsDropped() + FFaulty.Inputs().size());
+  EXPECT_EQ(FFaulty.InputsDropped(), 2u);
+  EXPECT_TRUE(FFaulty.Inputs().empty());
+  EXPECT_EQ(Turn(keyOnA), "");
+  EXPECT_EQ(FWitness.KeysChecked(), 4);
+  FFaulty.DropInputs(3);  // the first of the second turn's two
+  EXPECT_EQ(FWitness.Check(), "");
+  EXPECT_EQ(FWitness.KeysChecked(), 4);
+  EXPECT_NE(Turn([&](plat::IPlatform& p) {
+              p.Windows().SetForegroundWindow(A);
+              Key(p, B, 'Z', true);
+            }),
+            "");
+}
+
 TEST_F(TInputWitnessTest, EachBrokenSequenceIsNamed) {
   const std::vector<std::pair<std::string, std::function<void(plat::IPlatform&)>>> cases = {
       {"a key of character 1's sequence reached character 2's window",
