@@ -469,8 +469,8 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   practice::TPracticeWorld world;
   practice::LoadScenario(p.Ini, world);
   practice::TPracticeSimDesktop desktop(sim);
-  // Nothing here reads the windows' key logs back: they would only grow.
-  sim.SetKeepKeyLogs(false);
+  // Nothing here reads the key, mouse and line records back: they would only grow.
+  sim.SetKeepLogs(false);
   // The program sees the desktop through the witness, which also injects the faults asked for.
   sim::TFaultyPlatform faulty(desktop, sim, o.Seed);
   plat::PlatformGuard guard(faulty);

@@ -258,7 +258,7 @@ void SimPlatform::SendKeyMessage(WindowHandle w, uint32_t message, uint64_t wPar
   SimWindow* win = Window(w);
   if (!win) return;
   const KeyEvent e{FNow, message, wParam, lParam};
-  if (FKeepKeyLogs) win->KeyLog.push_back(e);
+  if (FKeepLogs) win->KeyLog.push_back(e);
   if (win->OnKey) {
     auto handler = win->OnKey;
     handler(e);
@@ -301,7 +301,7 @@ void SimPlatform::DropCursorMoves(size_t n) {
 
 void SimPlatform::MouseEvent(uint32_t flags) {
   const WindowHandle w = WindowFromPoint(FCursor);
-  FMouseLog.push_back(MouseEventRecord{FNow, flags, FCursor, w});
+  if (FKeepLogs) FMouseLog.push_back(MouseEventRecord{FNow, flags, FCursor, w});
   SimWindow* win = Window(w);
   if (win && win->OnMouse) {
     auto handler = win->OnMouse;
@@ -442,7 +442,7 @@ void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
 }
 
 void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor color, int32_t penWidth) {
-  FDrawnLines.push_back(DrawnLine{target, from, to, color, penWidth});
+  if (FKeepLogs) FDrawnLines.push_back(DrawnLine{target, from, to, color, penWidth});
   if (target == 0) {
     FScreenOverlay.DrawLine(from, to, color, penWidth);
     const int32_t m = std::max(1, penWidth);

@@ -169,8 +169,9 @@ class SimPlatform final : public plat::IPlatform,
   size_t CursorMovesDropped() const { return FCursorMovesDropped; }
   // Forgets the moves before number n: a long run keeps only those a reader has yet to see.
   void DropCursorMoves(size_t n);
-  // Whether each window's KeyLog keeps the key messages (on by default); OnKey hears them either way.
-  void SetKeepKeyLogs(bool keep) { FKeepKeyLogs = keep; }
+  // Whether the records that only tests read back are kept: each window's KeyLog, the MouseLog and
+  // the DrawnLines (on by default). Handlers hear every key and click, and lines are drawn, either way.
+  void SetKeepLogs(bool keep) { FKeepLogs = keep; }
   // Fault: the cursor shape of other programs' windows cannot be read (the handle comes back 0),
   // as when attaching to the other thread's input fails.
   void SetCursorUnreadable(bool unreadable) { FCursorUnreadable = unreadable; }
@@ -267,7 +268,7 @@ class SimPlatform final : public plat::IPlatform,
   TPoint FCursor{0, 0};
   std::vector<std::pair<uint64_t, TPoint>> FCursorMoves;
   size_t FCursorMovesDropped = 0;
-  bool FKeepKeyLogs = true;
+  bool FKeepLogs = true;
   std::vector<MouseEventRecord> FMouseLog;
   struct CursorImage {
     TBitmap Image;

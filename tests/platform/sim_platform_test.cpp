@@ -205,15 +205,25 @@ TEST_F(SimPlatformTest, KeyMessagesAreLoggedWithVirtualTimeAndHandledSynchronous
   EXPECT_EQ(seenKeys.size(), 2u);
 }
 
-// Without key logs (a long run that only listens), key messages still reach the window's handler.
-TEST_F(SimPlatformTest, WithoutKeyLogsKeyMessagesStillReachTheWindow) {
+// Without the records (a long run that only listens), keys and clicks still reach the window's
+// handlers and lines are still drawn.
+TEST_F(SimPlatformTest, WithoutRecordsKeysAndClicksStillReachTheWindow) {
   const auto w = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(0, 30, 10, 10));
   std::vector<sim::KeyEvent> seen;
+  int clicks = 0;
   sim.Window(w)->OnKey = [&](const sim::KeyEvent& e) { seen.push_back(e); };
-  sim.SetKeepKeyLogs(false);
+  sim.Window(w)->OnMouse = [&](uint32_t, TPoint) { ++clicks; };
+  sim.SetKeepLogs(false);
   plat::Windows().SendKeyMessage(w, plat::WM_KEYDOWN_, 13, 0);
+  plat::Mouse().SetCursorPos({2, 32});
+  plat::Mouse().MouseEvent(plat::MOUSE_LEFTDOWN);
+  plat::Screen().DrawLine(0, {50, 50}, {60, 50}, RGBColor(0, 255, 0), 1);
   EXPECT_TRUE(sim.Window(w)->KeyLog.empty());
+  EXPECT_TRUE(sim.MouseLog().empty());
+  EXPECT_TRUE(sim.DrawnLines().empty());
   EXPECT_EQ(seen, (std::vector<sim::KeyEvent>{{0, plat::WM_KEYDOWN_, 13, 0}}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(sim.ScreenPixel({55, 50}), RGBColor(0, 255, 0));
 }
 
 // Forgotten cursor moves leave the others their numbers: CursorMoves()[k] is move
