@@ -533,15 +533,35 @@ void TPracticeWorld::Kill(TUnit& victim, TUnit& killer) {
   TCharacter* c = Character(ch);
   if (!c) return;
   if (siphon) AddItem(*c, "Fragment d'âme", 1);
-  GainXp(ch, *c, victim);
+  ShareXp(ch, *c, victim);
 }
 
-void TPracticeWorld::GainXp(int32_t ch, TCharacter& c, const TUnit& victim) {
+namespace {
+// How near a kill a party member must be to have its share (the game's hundred yards or so).
+constexpr double kXpShareReach = 10000;
+}  // namespace
+
+void TPracticeWorld::ShareXp(int32_t ch, TCharacter& c, const TUnit& victim) {
+  std::vector<int32_t> takers{ch};
+  for (int32_t id : PartyOf(c)) {
+    const TUnit* u = Unit(id);
+    if (u && !u->Dead && DistanceBetween(*u, victim) <= kXpShareReach) takers.push_back(CharacterIndexOfUnit(id));
+  }
+  int32_t levels = 0;
+  for (int32_t t : takers) levels += CharUnit(*Character(t)).Level;
+  for (int32_t t : takers) {
+    TCharacter& m = *Character(t);
+    GainXp(t, m, victim, levels > 0 ? static_cast<double>(CharUnit(m).Level) / levels : 1.0);
+  }
+}
+
+void TPracticeWorld::GainXp(int32_t ch, TCharacter& c, const TUnit& victim, double share) {
   TUnit& me = CharUnit(c);
   const int32_t diff = victim.Level - me.Level;
   if (diff < -5) return;
   int32_t xp = std::max(5, 45 + 5 * victim.Level + 10 * diff);
   if (victim.Elite) xp *= 2;
+  xp = std::max(1, static_cast<int32_t>(xp * share + 0.5));
   c.Xp += xp;
   Note(ch, "xp", std::to_string(xp));
   while (c.Xp >= c.XpMax && me.Level < 60) {

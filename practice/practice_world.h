@@ -384,7 +384,10 @@ class TPracticeWorld {
   void DealDamage(TUnit& attacker, TUnit& victim, int32_t amount, const std::string& what);
   void Kill(TUnit& victim, TUnit& killer);
   void CharacterDies(TUnit& u);
-  void GainXp(int32_t ch, TCharacter& c, const TUnit& victim);
+  // The kill's experience for the character that tagged it and, in a party, for every member near
+  // the kill (alive, in the same zone, within kXpShareReach), each its share by level.
+  void ShareXp(int32_t ch, TCharacter& c, const TUnit& victim);
+  void GainXp(int32_t ch, TCharacter& c, const TUnit& victim, double share);
   void SummonPet(int32_t ch, TCharacter& c, bool revive);
   void AddItem(TCharacter& c, const std::string& name, int32_t count);
   void ConsumeItem(TCharacter& c, std::pair<int32_t, int32_t> at);

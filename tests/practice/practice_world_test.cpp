@@ -222,6 +222,47 @@ TEST_F(PracticeWorldTest, KillsBringLevelsAtTheExperienceMax) {
   EXPECT_TRUE(Logged("level", "13"));
 }
 
+TEST_F(PracticeWorldTest, APartyMemberNearTheKillSharesItsExperienceByLevel) {
+  struct Case {
+    const char* What;
+    bool Party;
+    double HunterX;
+    int32_t HunterLevel, WarlockXp, HunterXp;
+  };
+  // The boar (level 11) stands at 502000; the warlock (level 12) kills it from 500000.
+  const Case cases[] = {
+      {"near, same level: halves", true, 503000, 12, 45, 45},
+      {"near, the hunter twice the level: a third and two thirds", true, 503000, 24, 30, 0},
+      {"beyond reach: the killer takes it all", true, 512001, 12, 90, 0},
+      {"near but not in the party", false, 503000, 12, 90, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string text = practice_test::kSmallScenario;
+    if (c.Party) {
+      text.replace(text.find("compte=1"), 8, "compte=1\ngroupe=1");
+      text.replace(text.find("niveau=20"), 9, "niveau=20\ngroupe=1");
+    }
+    TPracticeWorld w;
+    ASSERT_TRUE(practice_test::LoadText(text, w));
+    w.AdvanceTo(1000);
+    TUnit& hunter = w.CharUnit(*w.Character(2));
+    hunter.X = c.HunterX, hunter.Y = 500000, hunter.Level = c.HunterLevel;
+    TUnit* boar = nullptr;
+    for (const TUnit& u : w.Units())
+      if (u.Name == "Sanglier de Durotar") boar = w.Unit(u.Id);
+    ASSERT_TRUE(boar);
+    boar->Health = 1;
+    w.TabTarget(1);
+    w.CastSpell(1, 3, kBookSpell);
+    w.AdvanceTo(w.Now() + 2500);
+    ASSERT_TRUE(boar->Dead);
+    // 90 for a level 12 alone; a share of the hunter's own figure (the boar is grey to a level 24).
+    EXPECT_EQ(w.Character(1)->Xp, c.WarlockXp);
+    EXPECT_EQ(w.Character(2)->Xp, c.HunterXp);
+  }
+}
+
 TEST_F(PracticeWorldTest, RefusedCastsSetTheGameErrorFlags) {
   W.TabTarget(1);
   Me().Heading = 180;  // back to the boar
