@@ -1,6 +1,6 @@
 // Cursor sensing: the grid search for a special cursor, the extent of its spot, and the watch of a
-// screen rectangle for a change of its pixels. The searches block the user-interface thread while
-// they run (they hold the one mouse); the watch also comes one sample at a time for a timer.
+// screen rectangle for a change of its pixels. Each runs whole, holding the user-interface thread,
+// or in pieces (a column, a few probes, one sample) for a caller driven by its timer.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
