@@ -36,7 +36,6 @@ void SimTimer::SetEnabled(bool enabled) {
 }
 
 SimPlatform::SimPlatform(uint64_t seed) : FRandom(seed), FToolkit(std::make_unique<SimToolkit>(*this)) {
-  FScreenOverlay.SetSize(FScreenSize.X, FScreenSize.Y, kTransparent);
   TBitmap arrow(32, 32, kTransparent);
   for (int32_t y = 0; y < 16; ++y)
     for (int32_t x = 0; x <= y / 2; ++x) arrow.SetPixel(x, y, plat::RGBColor(255, 255, 255));
@@ -192,7 +191,7 @@ void SimPlatform::Repainted(WindowHandle w) {
 
 void SimPlatform::SetScreenSize(int32_t width, int32_t height) {
   FScreenSize = TPoint{width, height};
-  FScreenOverlay.SetSize(width, height, kTransparent);
+  FScreenOverlay = TBitmap();  // made at the first line drawn on the screen
   FOverlayDirty = TRect{};
 }
 
@@ -344,7 +343,7 @@ TPoint SimPlatform::CursorHotSpot(CursorHandle cursor) {
 
 TColor SimPlatform::ScreenPixel(TPoint p) const {
   if (p.X < 0 || p.Y < 0 || p.X >= FScreenSize.X || p.Y >= FScreenSize.Y) return 0;
-  const TColor overlay = FScreenOverlay.Pixel(p.X, p.Y);
+  const TColor overlay = FScreenOverlay.Width() > 0 ? FScreenOverlay.Pixel(p.X, p.Y) : kTransparent;
   if (overlay != kTransparent) return overlay;
   for (WindowHandle w : FZOrder) {
     const SimWindow* win = Window(w);
@@ -444,6 +443,8 @@ void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
 void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor color, int32_t penWidth) {
   if (FKeepLogs) FDrawnLines.push_back(DrawnLine{target, from, to, color, penWidth});
   if (target == 0) {
+    if (FScreenOverlay.Width() != FScreenSize.X || FScreenOverlay.Height() != FScreenSize.Y)
+      FScreenOverlay.SetSize(FScreenSize.X, FScreenSize.Y, kTransparent);
     FScreenOverlay.DrawLine(from, to, color, penWidth);
     const int32_t m = std::max(1, penWidth);
     const TRect line{std::min(from.X, to.X) - m, std::min(from.Y, to.Y) - m, std::max(from.X, to.X) + m + 1,

@@ -259,7 +259,9 @@ class SimPlatform final : public plat::IPlatform,
   bool FDatagramSink = false;
   uint64_t FDatagramsSunk = 0;
   TColor FDesktopColor = plat::RGBColor(0, 64, 128);
-  TBitmap FScreenOverlay;  // lines drawn on the screen; kTransparent where nothing was drawn
+  // Lines drawn on the screen, kTransparent where nothing was drawn; the screen's size once a line
+  // was drawn, empty before (a run that draws none spares a screenful of pixels).
+  TBitmap FScreenOverlay;
   TRect FOverlayDirty;     // bounds of what the overlay holds (empty: nothing)
   std::vector<DrawnLine> FDrawnLines;
   uint32_t FScreenCopyMs = 0;
