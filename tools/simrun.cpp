@@ -434,11 +434,19 @@ class TRunWatch {
 
 // The oracle's run: the same world, scenario and seed, played by the world's own scripted player
 // (farm, or fish for the characters given that task); no Tarnix, no windows. Same figures.
+// A character of the scenario that nobody plays stands idle all run: it is left out of the party,
+// or it would take a share of every kill near its spot.
+void LeavePartyUnplayed(const std::vector<int32_t>& played, practice::TPracticeWorld& world) {
+  for (int32_t i = 1; i <= world.CharacterCount(); ++i)
+    if (std::find(played.begin(), played.end(), i) == played.end()) world.Character(i)->InGroup = false;
+}
+
 void RunOracle(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   sim::SimPlatform sim(o.Seed);
   plat::PlatformGuard simGuard(sim);
   practice::TPracticeWorld world;
   practice::LoadScenario(p.Ini, world);
+  LeavePartyUnplayed(p.Characters, world);
   std::vector<practice::TOracleTask> tasks;
   for (int32_t i : p.Characters) {
     const auto it = o.Tasks.find(i);
@@ -468,6 +476,7 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   sim.SetScreenSize(2560, 1600);
   practice::TPracticeWorld world;
   practice::LoadScenario(p.Ini, world);
+  LeavePartyUnplayed(p.Characters, world);
   practice::TPracticeSimDesktop desktop(sim);
   // Nothing here reads the key, mouse and line records back: they would only grow.
   sim.SetKeepLogs(false);
