@@ -124,7 +124,10 @@ void TSpellBook::AddOrUpdateSpell(int32_t offset, uint8_t bookType, const std::s
   TSpell* spell = FindSpell(offset, bookType);
   if (!spell) {
     spell = Spells.GetItem(Spells.Add(std::make_unique<TSpell>(offset, bookType)));
+  } else if (spell->Donnees == data) {
+    return;  // the add-on repeats every spell line over and over
   }
+  spell->Donnees = data;
   spell->Name = SM.GetField(data, 1, ';');
   const std::string rankText = SM.GetField(data, 2, ';');
   // A rank too large for 32 bits is refused by the conversion and reads as no rank.

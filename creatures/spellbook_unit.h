@@ -41,6 +41,8 @@ class TSpell {
 
  public:
   std::string Name;
+  // The record text the entry was last read from: the same text again changes nothing.
+  std::string Donnees;
   int32_t Rang = 0;
   int32_t Offset = 0;
   uint8_t BookType = 0;
