@@ -1,4 +1,4 @@
-// The soak: four characters (farm, farm, fish, assist) for a long virtual run of the whole
+// The soak: four characters (farm, farm, assist, fish) for a long virtual run of the whole
 // program against the practice world. Reports the speed ratio (virtual seconds per wall second),
 // peak memory, the memory growth after the first virtual hour and the trace errors per hour.
 //   tarnix_bench_sim [--benchmark_filter=...]   TARNIX_SOAK_HOURS (default 24) sets the length.
@@ -26,8 +26,8 @@ void BM_SoakFourCharacters(benchmark::State& state) {
                                          "--hours",  hours ? hours : "24",
                                          "--task",   "1=farm",
                                          "--task",   "2=farm",
-                                         "--task",   "3=fish",
-                                         "--task",   "4=assist",
+                                         "--task",   "3=assist",  // the mage, behind the warlock
+                                         "--task",   "4=fish",    // the warrior, at the fishing spot
                                          "--leader", "1",
                                          "--json"};
   std::string json;
