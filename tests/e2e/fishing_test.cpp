@@ -58,6 +58,30 @@ class FishingTest : public SimTest {
       }
   }
 
+  // The fisher and character 3 side by side on a wide screen (the neutral point (256, 96) lies on
+  // neither window), each given its task and switched on at the same moment.
+  struct TTwoWindows {
+    plat::WindowHandle A = 0, B = 0;
+    TCreatureManager* CA = nullptr;
+    TCreatureManager* CB = nullptr;
+  };
+  TTwoWindows StartTwo(TTypeTachePermanente taskA, TTypeTachePermanente taskB) {
+    Sim().SetScreenSize(2560, 1200);
+    TTwoWindows t;
+    t.A = desktop.AddWindow(world, kFisher, plat::RectFromBounds(300, 150, 560, 420)).Handle();
+    t.B = desktop.AddWindow(world, 3, plat::RectFromBounds(900, 150, 560, 420)).Handle();
+    form = std::make_unique<TTarnix_Form>(LoadSettings());
+    Sim().RunFor(1500);
+    t.CA = ManagerOf(t.A);
+    t.CB = ManagerOf(t.B);
+    if (!t.CA || !t.CB) return t;
+    t.CA->Player->TachePermanente->SetTachePermanente(taskA);
+    t.CB->Player->TachePermanente->SetTachePermanente(taskB);
+    t.CA->Player->SetBotActif(true);
+    t.CB->Player->SetBotActif(true);
+    return t;
+  }
+
   practice::TPracticeWorld world;
   practice::TPracticeSimDesktop desktop;
   plat::PlatformGuard guard;
@@ -102,22 +126,11 @@ TEST_F(FishingTest, OneVirtualHourOfUnattendedFishingEndsMostCastsWithAFish) {
 }
 
 TEST_F(FishingTest, TwoFishingWindowsFishSideBySideWithoutCuttingEachOthersSteps) {
-  Sim().SetScreenSize(2560, 1200);
-  // Both characters at the spot; the neutral point (256, 96) lies on neither window.
+  // Both characters at the spot, both timers due at the same moment.
   practice::TUnit& other = world.CharUnit(*world.Character(3));
   other.X = world.FishingSpots[0].X + 500, other.Y = world.FishingSpots[0].Y;
-  const plat::WindowHandle a = desktop.AddWindow(world, kFisher, plat::RectFromBounds(300, 150, 560, 420)).Handle();
-  const plat::WindowHandle b = desktop.AddWindow(world, 3, plat::RectFromBounds(900, 150, 560, 420)).Handle();
-  form = std::make_unique<TTarnix_Form>(LoadSettings());
-  Sim().RunFor(1500);
-  TCreatureManager* ca = ManagerOf(a);
-  TCreatureManager* cb = ManagerOf(b);
+  const auto [a, b, ca, cb] = StartTwo(tpPecher, tpPecher);
   ASSERT_TRUE(ca && cb);
-  // Both timers due at the same moment.
-  ca->Player->TachePermanente->SetTachePermanente(tpPecher);
-  cb->Player->TachePermanente->SetTachePermanente(tpPecher);
-  ca->Player->SetBotActif(true);
-  cb->Player->SetBotActif(true);
   const size_t from = Sim().CursorMoves().size();
   Sim().RunFor(10 * 60 * 1000);
 
@@ -148,18 +161,8 @@ TEST_F(FishingTest, TwoFishingWindowsFishSideBySideWithoutCuttingEachOthersSteps
 }
 
 TEST_F(FishingTest, AFishingWindowLeavesTheOtherWindowsTheirTurns) {
-  Sim().SetScreenSize(2560, 1200);
-  const plat::WindowHandle a = desktop.AddWindow(world, kFisher, plat::RectFromBounds(300, 150, 560, 420)).Handle();
-  const plat::WindowHandle b = desktop.AddWindow(world, 3, plat::RectFromBounds(900, 150, 560, 420)).Handle();
-  form = std::make_unique<TTarnix_Form>(LoadSettings());
-  Sim().RunFor(1500);
-  TCreatureManager* ca = ManagerOf(a);
-  TCreatureManager* cb = ManagerOf(b);
+  const auto [a, b, ca, cb] = StartTwo(tpPecher, tpClicker);
   ASSERT_TRUE(ca && cb);
-  ca->Player->TachePermanente->SetTachePermanente(tpPecher);
-  cb->Player->TachePermanente->SetTachePermanente(tpClicker);
-  ca->Player->SetBotActif(true);
-  cb->Player->SetBotActif(true);
   const uint64_t t0 = Sim().Now();
   constexpr uint64_t kDuree = 10 * 60 * 1000;
   Sim().RunFor(kDuree);
