@@ -74,12 +74,9 @@ TEST_F(PracticeDataTest, TheFourCharactersOfTheDefaultScenario) {
   EXPECT_EQ(W.Character(4)->Bags.at({5, 16}).Item, "Canne à pêche");
 }
 
-// Each character's farm cycle (by level) has creatures of a fitting level along every leg, close
-// enough for Tab, and every leg is an edge of the zone's route graph.
-TEST_F(PracticeDataTest, CreaturesAlongEachFarmLoopOnTheRouteGraph) {
-  TPracticeIni cycles, route;
-  ASSERT_TRUE(cycles.LoadFromFile(kData + "/Cycles.ini"));
-  ASSERT_TRUE(route.LoadFromFile(kData + "/Path/DUROTAR_PathFile.ini"));
+namespace {
+// The edges of a route file, each as (x1, y1, x2, y2) in both directions.
+std::set<std::array<int64_t, 4>> EdgesBothWays(const TPracticeIni& route) {
   std::set<std::array<int64_t, 4>> edges;
   for (int n = 1; route.HasSection("arete-" + std::to_string(n)); ++n) {
     const std::string s = "arete-" + std::to_string(n);
@@ -88,6 +85,17 @@ TEST_F(PracticeDataTest, CreaturesAlongEachFarmLoopOnTheRouteGraph) {
     edges.insert({x1, y1, x2, y2});
     edges.insert({x2, y2, x1, y1});
   }
+  return edges;
+}
+}  // namespace
+
+// Each character's farm cycle (by level) has creatures of a fitting level along every leg, close
+// enough for Tab, and every leg is an edge of the zone's route graph.
+TEST_F(PracticeDataTest, CreaturesAlongEachFarmLoopOnTheRouteGraph) {
+  TPracticeIni cycles, route;
+  ASSERT_TRUE(cycles.LoadFromFile(kData + "/Cycles.ini"));
+  ASSERT_TRUE(route.LoadFromFile(kData + "/Path/DUROTAR_PathFile.ini"));
+  const std::set<std::array<int64_t, 4>> edges = EdgesBothWays(route);
   for (int32_t i : {1, 2, 3}) {
     const int32_t level = W.CharUnit(*W.Character(i)).Level;
     std::string sec;
@@ -343,14 +351,7 @@ TEST(PracticeDataFiles, TheTwoZoneScenarioHasALoopInEachZone) {
     TPracticeIni route;
     ASSERT_TRUE(route.LoadFromFile(kData + "/Path/" + (ch == 1 ? std::string("DUROTAR") : std::string("LESTARIDES")) +
                                    "_PathFile.ini"));
-    std::set<std::array<int64_t, 4>> edges;
-    for (int n = 1; route.HasSection("arete-" + std::to_string(n)); ++n) {
-      const std::string s = "arete-" + std::to_string(n);
-      const int64_t x1 = route.GetInt(s, "x1"), y1 = route.GetInt(s, "y1"), x2 = route.GetInt(s, "x2"),
-                    y2 = route.GetInt(s, "y2");
-      edges.insert({x1, y1, x2, y2});
-      edges.insert({x2, y2, x1, y1});
-    }
+    const std::set<std::array<int64_t, 4>> edges = EdgesBothWays(route);
     std::string sec;
     for (int n = 1; sec.empty() && cycles.HasSection("Cycle-" + std::to_string(n)); ++n) {
       const std::string s = "Cycle-" + std::to_string(n);
