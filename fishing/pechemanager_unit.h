@@ -42,7 +42,7 @@ class TPecheManager {
   // Outlines the search band on the screen in red, so the user can aim the camera at the water.
   void DessinerLigneDHorizonDesEaux();
 
-  // 400 ms, disabled at creation.
+  // 400 ms between cycles (a cycle's steps set the interval they wait), disabled at creation.
   std::unique_ptr<plat::ITimer> PecheTimer;
   plat::TRect WowClientRect;
   // The band (Orvane coordinates) in which the bobber is looked for.
