@@ -23,6 +23,15 @@ void TListOfString::Put(int32_t Index, const std::string& AValue) {
   FStringList[static_cast<size_t>(Index)] = AValue;
 }
 
+int32_t TListOfString::CountFilled(int32_t AFirst, int32_t ALast) const {
+  const int32_t first = std::max(AFirst, 0);
+  const int32_t last = std::min(ALast, Count() - 1);
+  int32_t count = 0;
+  for (int32_t i = first; i <= last; ++i)
+    if (!FStringList[static_cast<size_t>(i)].empty()) ++count;
+  return count;
+}
+
 // --- TChainesPartiellesManager --------------------------------------------------------------------
 
 TChainesPartiellesManager::TChainesPartiellesManager() { M.Mess(" TChainesPartiellesManager.Create"); }
@@ -81,10 +90,7 @@ void TInterfaceOrvane::AcquisitionDonneesChaine(TLigne& ALigne) {
 }
 
 int32_t TInterfaceOrvane::CountAvailableChainesWow() const {
-  int32_t count = 0;
-  for (int32_t i = 1; i <= 5000; ++i)
-    if (!ChainesDeCaracteresWow->Get(i).empty()) ++count;
-  return count;
+  return ChainesDeCaracteresWow->CountFilled(1, 5000);
 }
 
 namespace {

@@ -47,6 +47,8 @@ class TListOfString {
   // Stores the text, growing the table as needed; indexes outside 0..65535 are not the add-on's.
   void Put(int32_t Index, const std::string& AValue);
   int32_t Count() const { return static_cast<int32_t>(FStringList.size()); }
+  // How many of the indexes AFirst to ALast hold a text (no copies made).
+  int32_t CountFilled(int32_t AFirst, int32_t ALast) const;
 
  private:
   std::vector<std::string> FStringList;

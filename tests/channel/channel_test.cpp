@@ -211,6 +211,15 @@ TEST_F(StringTableTest, IndexesBeyondTheCountedRangeOnlyRaiseTheEstimate) {
             "TChainesPartiellesManager.GetChaineAndDelete : tentative de recuperation de chaine incomplete");
 }
 
+TEST_F(StringTableTest, CountedRangeEndsAt5000AndSkipsEmptiedTexts) {
+  Entry(4999, 1, 1, "avant");
+  Entry(5000, 1, 1, "dernier");
+  Entry(5001, 1, 1, "apres");
+  EXPECT_EQ(io->CountAvailableChainesWow(), 2);
+  io->ChainesDeCaracteresWow->Put(4999, "");  // an index holding an empty text counts as free
+  EXPECT_EQ(io->CountAvailableChainesWow(), 1);
+}
+
 TEST_F(StringTableTest, AnAnnouncedLengthBeyondThePayloadStopsAtThePayload) {
   // Payload "index, part, parts, 60" then 3 characters: the length byte lies.
   TLigne l;
