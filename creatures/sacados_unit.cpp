@@ -14,6 +14,9 @@ bool InGrid(int32_t bag, int32_t slot) {
   return bag >= 0 && bag < CONST_SAC_NB_ROWS && slot >= 0 && slot < CONST_SAC_NB_COLUMNS;
 }
 
+// The first field of a "name;minimum level" entry, as TStringManager::GetField reads it.
+std::string_view NameOfEntry(const std::string& entry) { return std::string_view(entry).substr(0, entry.find(';')); }
+
 // The item names of a list of "name;minimum level" entries (plain names stay as they are).
 std::vector<std::string> NamesOf(const std::vector<std::string>& entries) {
   std::vector<std::string> names;
@@ -129,23 +132,33 @@ TItem* TSacADos::SetItem(int32_t bag, int32_t slot, std::unique_ptr<TItem> item)
     return nullptr;
   }
   FSacADos[bag][slot] = std::move(item);
+  ListOccupiedCells();
   return FSacADos[bag][slot].get();
 }
 
-TItem* TSacADos::FindItemByName(const std::string& name) const {
+void TSacADos::ListOccupiedCells() {
+  FOccupiedCells.clear();
   for (const auto& row : FSacADos)
     for (const auto& cell : row)
-      if (cell && cell->Name == name) return cell.get();
+      if (cell) FOccupiedCells.push_back(cell.get());
+}
+
+TItem* TSacADos::FirstCellNamed(std::string_view name) const {
+  for (TItem* cell : FOccupiedCells)
+    if (cell->Name == name) return cell;
   return nullptr;
 }
 
-int32_t TSacADos::CountItem(const std::string& name) const {
+int32_t TSacADos::QtyOfCellsNamed(std::string_view name) const {
   int32_t total = 0;
-  for (const auto& row : FSacADos)
-    for (const auto& cell : row)
-      if (cell && cell->Name == name) total += cell->Qty;
+  for (const TItem* cell : FOccupiedCells)
+    if (cell->Name == name) total += cell->Qty;
   return total;
 }
+
+TItem* TSacADos::FindItemByName(const std::string& name) const { return FirstCellNamed(name); }
+
+int32_t TSacADos::CountItem(const std::string& name) const { return QtyOfCellsNamed(name); }
 
 // Column 0 and the equipment row are not bag space.
 int32_t TSacADos::CountOccupiedSlots() const {
@@ -207,7 +220,7 @@ int32_t TSacADos::CountBandages() const { return CountAllOf(BandagesList); }
 TItem* TSacADos::FirstAllowedAtLevel(const std::vector<std::string>& entries) const {
   const int32_t level = FCreatureOwner ? FCreatureOwner->GetLevel() : 0;
   for (const std::string& entry : entries) {
-    TItem* item = FindItemByName(SM.GetField(entry, 1, ';'));
+    TItem* item = FirstCellNamed(NameOfEntry(entry));
     if (item && SM.MyStrToInt(SM.GetField(entry, 2, ';')) <= level) return item;
   }
   return nullptr;
@@ -236,7 +249,7 @@ TItem* TSacADos::GetBandageItem() const { return FirstFoundOf(BandagesList); }
 std::string TSacADos::GetParcheminLowerItem(const std::string& buffName) const {
   if (!FCreatureOwner || !FCreatureOwner->ParentCreatureManager()) return "";
   for (const std::string& line : FCreatureOwner->ParentCreatureManager()->ParcheminsDB) {
-    if (SM.GetField(line, 1, ';') != buffName) continue;
+    if (NameOfEntry(line) != buffName) continue;
     const int32_t fieldCount = SM.FieldCount(line, ';');
     for (int32_t i = 2; i <= fieldCount; ++i) {
       const std::string scroll = SM.GetField(line, i, ';');

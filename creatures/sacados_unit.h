@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "creatures/creatures_unit.h"
@@ -91,10 +92,16 @@ class TSacADos {
   std::vector<std::string> ConteneursList;
 
  private:
+  // The scans below visit only the cells that hold an item, in grid order.
+  TItem* FirstCellNamed(std::string_view name) const;
+  int32_t QtyOfCellsNamed(std::string_view name) const;
+  void ListOccupiedCells();
   TItem* FirstFoundOf(const std::vector<std::string>& names) const;
   TItem* FirstAllowedAtLevel(const std::vector<std::string>& entries) const;
   int32_t CountAllOf(const std::vector<std::string>& names) const;
 
   TCreature* FCreatureOwner;
   std::array<std::array<std::unique_ptr<TItem>, CONST_SAC_NB_COLUMNS>, CONST_SAC_NB_ROWS> FSacADos;
+  // The non-empty cells of FSacADos, rows then columns; SetItem, the only writer of the grid, keeps it.
+  std::vector<TItem*> FOccupiedCells;
 };

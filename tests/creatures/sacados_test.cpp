@@ -68,6 +68,23 @@ TEST_F(SacADosGridTest, TwoStacksAreCountedTogetherAndTheLowerBagThenSlotIsFound
   EXPECT_EQ(Sac.CountItem("Pain"), 0);
 }
 
+TEST_F(SacADosGridTest, AReplacedOrEmptiedCellIsNoLongerFoundOrCounted) {
+  Put(Sac, 2, 5, "Bandage en lin", 3);
+  Put(Sac, 4, 1, "Bandage en lin", 6);
+  Sac.SetItem(2, 5, nullptr);
+  EXPECT_EQ(Sac.CountItem("Bandage en lin"), 6);
+  EXPECT_EQ(Sac.FindItemByName("Bandage en lin"), Sac.GetItem(4, 1));
+  auto other = std::make_unique<TItem>();
+  other->Name = "Sucette";
+  other->Qty = 2;
+  Sac.SetItem(4, 1, std::move(other));
+  EXPECT_EQ(Sac.CountItem("Bandage en lin"), 0);
+  EXPECT_EQ(Sac.GetBandageItem(), nullptr);
+  EXPECT_EQ(Sac.CountItem("Sucette"), 2);
+  Sac.GetItem(4, 1)->Name = "Bandage épais en lin";  // renamed in place, as a new report does
+  EXPECT_EQ(Sac.GetBandageItem(), Sac.GetItem(4, 1));
+}
+
 TEST_F(SacADosGridTest, SlotCountsSkipColumnZeroAndTheEquipmentRow) {
   Put(Sac, 0, 1, "Pain invoqué", 4);
   Put(Sac, 0, 2, "slotvide");
