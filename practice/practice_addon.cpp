@@ -178,10 +178,39 @@ std::vector<std::string> TAddonStrings::Parts(int32_t index) const {
 TAddon::TAddon(TPracticeWorld& world, int32_t character, uint64_t holdMs)
     : FWorld(world), FCharacter(character), FHoldMs(holdMs) {
   InternWorld();
+  FPasDeCible = FStrings.Intern("PasDeCible");
+  FPasDePet = FStrings.Intern("PasDePet");
+  FSlotVide = FStrings.Intern("slotvide");
 }
 
 int32_t TAddon::Idx(const std::string& text) {
-  const int32_t i = FStrings.Intern(text);
+  TTextAt& at = FTextAt[&text];
+  if (at.Index == 0 || at.Text != text) {
+    at.Index = FStrings.Intern(text);
+    at.Text = text;
+  }
+  return Ref(at.Index);
+}
+
+int32_t TAddon::DescriptionIdx(const TPracticeSpell& s) {
+  TDescriptionAt& at = FDescriptionAt[&s];
+  if (at.Index == 0 || at.Cost != s.Cost || at.Name != s.Name || at.Rank != s.Rank) {
+    at.Index = FStrings.Intern(s.Description());
+    at.Name = s.Name, at.Rank = s.Rank, at.Cost = s.Cost;
+  }
+  return Ref(at.Index);
+}
+
+int32_t TAddon::LinkIdx(const TItemKind& k) {
+  TLinkAt& at = FLinkAt[&k];
+  if (at.Index == 0 || at.Id != k.Id || at.Name != k.Name) {
+    at.Index = FStrings.Intern(k.Link());
+    at.Name = k.Name, at.Id = k.Id;
+  }
+  return Ref(at.Index);
+}
+
+int32_t TAddon::Ref(int32_t i) {
   if (i) {
     const auto at = static_cast<size_t>(i);
     if (at >= FReferencedAt.size()) FReferencedAt.resize(at + 1, 0);
@@ -271,7 +300,7 @@ std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> l
   p.Put(Coord(u.X), 3);
   p.Put(Coord(u.Y), 3);
   p.Put(0, 1);  // instance
-  p.Put(Idx(t ? t->Name : "PasDeCible"), 2);
+  p.Put(t ? Idx(t->Name) : Ref(FPasDeCible), 2);
   p.Put(c->AutoMelee ? 1 : 0, 1);
   p.Put(c->AutoRanged ? 1 : 0, 1);
   p.Put(now < c->HorsPorteeUntil ? 1 : 0, 1);
@@ -296,7 +325,7 @@ std::vector<uint8_t> TAddon::Record5() {
   const TCharacter* c = FWorld.Character(FCharacter);
   const TUnit* t = c ? FWorld.Unit(FWorld.CharUnit(*c).TargetId) : nullptr;
   if (!t) {
-    p.Put(Idx("PasDeCible"), 2);
+    p.Put(Ref(FPasDeCible), 2);
     p.Put(0, 8);  // health, level, power, combat, player, elite
     p.Put(0, 2);  // no buffs, no debuffs
     return p.Bytes();
@@ -326,7 +355,7 @@ std::vector<uint8_t> TAddon::Record8() {
   const TCharacter* c = FWorld.Character(FCharacter);
   const TUnit* pet = c ? FWorld.Unit(c->PetUnitId) : nullptr;
   if (!pet || !pet->Summoned) {
-    p.Put(Idx("PasDePet"), 2);
+    p.Put(Ref(FPasDePet), 2);
     p.Put(0, 17);
     p.Put(0, 2);
     return p.Bytes();
@@ -341,7 +370,7 @@ std::vector<uint8_t> TAddon::Record8() {
   p.Put(Clamp(pet->Level, 255), 1);
   p.Put(Clamp(pet->Power, kMax3), 3);
   p.Put(Clamp(pet->PowerMax, kMax3), 3);
-  p.Put(Idx(target ? target->Name : "PasDeCible"), 2);
+  p.Put(target ? Idx(target->Name) : Ref(FPasDeCible), 2);
   p.Put(fighting ? 1 : 0, 1);
   p.Put(Clamp(pet->Happiness, 255), 1);
   PutBuffs(p, *pet, (kMaxPayload - 19 - 2) / 2);
@@ -358,8 +387,23 @@ std::vector<const TPracticeSpell*> TAddon::SpellOrder() const {
   return spells;
 }
 
+const std::vector<const TPracticeSpell*>& TAddon::Spells() {
+  const TCharacter* c = FWorld.Character(FCharacter);
+  const TPracticeSpell* data = c ? c->Spells.data() : nullptr;
+  const size_t n = c ? c->Spells.size() : 0;
+  bool same = data == FSpellsData && n == FSpellsKeys.size();
+  for (size_t i = 0; same && i < n; ++i) same = FSpellsKeys[i] == std::make_pair(data[i].BookType, data[i].Offset);
+  if (!same) {
+    FSpells = SpellOrder();
+    FSpellsData = data;
+    FSpellsKeys.clear();
+    for (size_t i = 0; i < n; ++i) FSpellsKeys.emplace_back(data[i].BookType, data[i].Offset);
+  }
+  return FSpells;
+}
+
 std::vector<uint8_t> TAddon::Record10() {
-  const auto spells = SpellOrder();
+  const auto& spells = Spells();
   const size_t pages = (spells.size() + kMaxEntriesPerRecord - 1) / kMaxEntriesPerRecord;
   const size_t first = pages ? (FSpellPage % pages) * kMaxEntriesPerRecord : 0;
   const size_t n = std::min(spells.size() - first, static_cast<size_t>(kMaxEntriesPerRecord));
@@ -368,7 +412,7 @@ std::vector<uint8_t> TAddon::Record10() {
   for (size_t i = first; i < first + n; ++i) {
     p.Put(Clamp(spells[i]->Offset, 0xFFFF), 2);
     p.Put(spells[i]->BookType, 1);
-    p.Put(Idx(spells[i]->Description()), 2);
+    p.Put(DescriptionIdx(*spells[i]), 2);
   }
   return p.Bytes();
 }
@@ -388,9 +432,26 @@ std::vector<std::pair<int32_t, int32_t>> TAddon::SlotOrder() const {
   return slots;
 }
 
+const std::vector<std::pair<int32_t, int32_t>>& TAddon::Slots() {
+  const TCharacter* c = FWorld.Character(FCharacter);
+  std::array<int32_t, 5> sizes{-1, -1, -1, -1, -1};
+  FEquipmentNow.clear();
+  if (c) {
+    for (size_t bag = 0; bag < sizes.size(); ++bag) sizes[bag] = c->BagSizes[bag];
+    for (auto it = c->Bags.lower_bound({5, INT32_MIN}); it != c->Bags.end() && it->first.first == 5; ++it)
+      if (it->first.second >= 0 && it->first.second <= 30) FEquipmentNow.push_back(it->first.second);
+  }
+  if (sizes != FSlotsBagSizes || FEquipmentNow != FSlotsEquipment) {
+    FSlots = SlotOrder();
+    FSlotsBagSizes = sizes;
+    FSlotsEquipment = FEquipmentNow;
+  }
+  return FSlots;
+}
+
 std::vector<uint8_t> TAddon::Record11() {
   const TCharacter* c = FWorld.Character(FCharacter);
-  const auto slots = SlotOrder();
+  const auto& slots = Slots();
   const size_t pages = (slots.size() + kMaxEntriesPerRecord - 1) / kMaxEntriesPerRecord;
   const size_t first = pages ? (FSlotPage % pages) * kMaxEntriesPerRecord : 0;
   const size_t n = std::min(slots.size() - first, static_cast<size_t>(kMaxEntriesPerRecord));
@@ -403,7 +464,7 @@ std::vector<uint8_t> TAddon::Record11() {
     const TItemKind* k = FWorld.ItemKind(s.Item);
     p.Put(slots[i].first, 1);
     p.Put(slots[i].second, 1);
-    p.Put(Idx(s.Item.empty() ? "slotvide" : (k ? k->Link() : "|h[" + s.Item + "]|h")), 2);
+    p.Put(s.Item.empty() ? Ref(FSlotVide) : k ? LinkIdx(*k) : Idx("|h[" + s.Item + "]|h"), 2);
     p.Put(slots[i].first == 5 ? (s.Broken ? 1 : 0) : Clamp(s.Count, 255), 1);
   }
   return p.Bytes();

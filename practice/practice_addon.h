@@ -75,6 +75,9 @@ class TAddon {
   TAddon(TPracticeWorld& world, int32_t character, uint64_t holdMs);
   // The twelve lines as the add-on paints them now; lootPos is the corpse reported under the cursor.
   TBlock Build(uint64_t now, std::pair<int32_t, int32_t> lootPos);
+  // Whether a build at `now` moves the cycling content on to its next page. Between such builds,
+  // a build that nobody reads changes nothing that a later build shows.
+  bool StepDue(uint64_t now) const { return !FStarted || now >= FNextStep; }
   TAddonStrings& Strings() { return FStrings; }
   const TAddonStrings& Strings() const { return FStrings; }
   int32_t CharacterIndex() const { return FCharacter; }
@@ -104,6 +107,14 @@ class TAddon {
   // The same among every part of the whole table.
   std::pair<int32_t, int32_t> NextPartOfAll(std::pair<int32_t, int32_t> after) const;
   int32_t Idx(const std::string& text);
+  // The same for a text already in the table.
+  int32_t Ref(int32_t index);
+  // A spell's description and an item kind's link, without writing them out while they are the
+  // ones last seen at that place.
+  int32_t DescriptionIdx(const TPracticeSpell& s);
+  int32_t LinkIdx(const TItemKind& k);
+  const std::vector<std::pair<int32_t, int32_t>>& Slots();
+  const std::vector<const TPracticeSpell*>& Spells();
 
   TPracticeWorld& FWorld;
   int32_t FCharacter;
@@ -119,6 +130,31 @@ class TAddon {
   uint64_t FBuildCount = 1;
   std::pair<int32_t, int32_t> FHotPart{0, 0}, FAllPart{0, 0};  // last (index, part) sent on lines 2, 6
   size_t FSpellPage = SIZE_MAX, FSlotPage = SIZE_MAX, FPartyTurn = SIZE_MAX;  // the first step brings them to 0
+  // The block is built many times a second from a world that mostly stands still: the index of a
+  // text is kept by the place it was read from, and used again while the text there is the same.
+  struct TTextAt {
+    std::string Text;
+    int32_t Index = 0;
+  };
+  std::unordered_map<const void*, TTextAt> FTextAt;
+  struct TDescriptionAt {
+    std::string Name, Rank;
+    int32_t Cost = 0, Index = 0;
+  };
+  std::unordered_map<const TPracticeSpell*, TDescriptionAt> FDescriptionAt;
+  struct TLinkAt {
+    std::string Name;
+    int32_t Id = 0, Index = 0;
+  };
+  std::unordered_map<const TItemKind*, TLinkAt> FLinkAt;
+  int32_t FPasDeCible = 0, FPasDePet = 0, FSlotVide = 0;
+  // The page orders, kept while what they are made of is unchanged.
+  std::vector<std::pair<int32_t, int32_t>> FSlots;
+  std::array<int32_t, 5> FSlotsBagSizes{-1, -1, -1, -1, -1};
+  std::vector<int32_t> FSlotsEquipment, FEquipmentNow;
+  std::vector<const TPracticeSpell*> FSpells;
+  std::vector<std::pair<int32_t, int32_t>> FSpellsKeys;
+  const TPracticeSpell* FSpellsData = nullptr;
 };
 
 // Writes the account's saved variables as the game would: orvane.lua (the string table) and

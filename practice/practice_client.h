@@ -63,6 +63,7 @@ class TPracticeClient {
   TCursorKind CursorAt(TOrvanePoint p, int32_t* unitId = nullptr) const;
   // The pixel block as the add-on paints it now.
   TBlock BuildBlock(uint64_t now);
+  bool BlockStepDue(uint64_t now) const { return FAddon.StepDue(now); }
   // The corpse reported by "/ov ils", in Orvane coordinates; (0, 0) when none.
   std::pair<int32_t, int32_t> LootPos() const;
   // The bobber's area, when it shows.

@@ -44,7 +44,7 @@ TPracticeSimWindow::TPracticeSimWindow(sim::SimPlatform& sim, TPracticeWorld& wo
   };
   FTimer = FSim.Clock().CreateTimer();
   FTimer->SetInterval(100);
-  FTimer->SetOnTimer([this] { Refresh(); });
+  FTimer->SetOnTimer([this] { Refresh(false); });
   FTimer->SetEnabled(true);
   world.AdvanceTo(FSim.Now());
   Refresh();
@@ -67,7 +67,14 @@ plat::TRect TPracticeSimWindow::ToClient(const TOrvaneRect& o) const {
                      OrvaneToClient(o.Right, r.Width(), 1024), OrvaneToClient(o.Bottom, r.Height(), 768)};
 }
 
-void TPracticeSimWindow::Refresh() {
+plat::TRect TPracticeSimWindow::ClientOnScreen() const {
+  const sim::SimWindow* w = FSim.Window(FHandle);
+  if (!w) return {};
+  const plat::TPoint at{w->WindowRect.Left + w->ClientOffset.X, w->WindowRect.Top + w->ClientOffset.Y};
+  return plat::TRect{at.X, at.Y, at.X + w->Client.Width(), at.Y + w->Client.Height()};
+}
+
+void TPracticeSimWindow::Refresh(bool read) {
   sim::SimWindow* w = FSim.Window(FHandle);
   if (!w) return;
   const auto& moves = FSim.CursorMoves();
@@ -78,12 +85,27 @@ void TPracticeSimWindow::Refresh() {
     FClient.CursorSeen(ToOrvane(FSim.Windows().ScreenToClient(FHandle, screen)));
     FDirty = true;
   }
-  if (FSim.Now() == FLastRefresh && !FDirty) return;
+  if (FSim.Now() == FLastRefresh && !FDirty) {
+    if (read && FBlockStale) PaintBlockNow(*w);
+    return;
+  }
   // A live game repaints every frame: what was drawn on the screen over it is gone once time moved.
   if (FSim.Now() != FLastRefresh) FSim.Repainted(FHandle);
   FLastRefresh = FSim.Now();
   FDirty = false;
   FClient.World().AdvanceTo(FSim.Now());
+  FBlockStale = true;
+  if (read || FClient.BlockStepDue(FSim.Now())) PaintBlockNow(*w);
+  PaintBobber();
+  w->CursorRegions.clear();
+  for (const TCursorArea& a : FClient.CursorAreas())
+    w->CursorRegions.push_back(
+        sim::CursorRegion{ToClient(a.Rect), a.Kind == TCursorKind::Bobber ? FBobberCursor : FLootCursor});
+}
+
+void TPracticeSimWindow::PaintBlockNow(sim::SimWindow& window) {
+  sim::SimWindow* w = &window;
+  FBlockStale = false;
   const TBlock block = FClient.BuildBlock(FSim.Now());
   // A client of another size (resized) gets the whole block again, on its own grid.
   const plat::TPoint size{w->Client.Width(), w->Client.Height()};
@@ -95,11 +117,6 @@ void TPracticeSimWindow::Refresh() {
     FPainted = block;
     FBlockPainted = true;
   }
-  PaintBobber();
-  w->CursorRegions.clear();
-  for (const TCursorArea& a : FClient.CursorAreas())
-    w->CursorRegions.push_back(
-        sim::CursorRegion{ToClient(a.Rect), a.Kind == TCursorKind::Bobber ? FBobberCursor : FLootCursor});
 }
 
 void TPracticeSimWindow::PaintBobber() {
@@ -132,6 +149,13 @@ void TPracticeSimDesktop::RefreshAll() {
   for (auto& w : FWindows) w->Refresh();
 }
 
+void TPracticeSimDesktop::RefreshFor(const plat::TRect& r) {
+  for (auto& w : FWindows) {
+    const plat::TRect c = w->ClientOnScreen();
+    w->Refresh(c.Left < r.Right && r.Left < c.Right && c.Top < r.Bottom && r.Top < c.Bottom);
+  }
+}
+
 void TPracticeSimDesktop::DropSeenCursorMoves() {
   size_t seen = SIZE_MAX;
   for (const auto& w : FWindows)  // a closed window reads no more moves
@@ -140,17 +164,17 @@ void TPracticeSimDesktop::DropSeenCursorMoves() {
 }
 
 void TPracticeSimDesktop::CopyScreen(const plat::TRect& r, plat::TBitmap& dst) {
-  RefreshAll();
+  RefreshFor(r);
   FSim.Screen().CopyScreen(r, dst);
 }
 
 void TPracticeSimDesktop::MouseEvent(uint32_t flags) {
-  RefreshAll();  // the click lands on what the game shows now
+  RefreshFor(plat::TRect{});  // the click lands on what the game shows now
   FSim.Mouse().MouseEvent(flags);
 }
 
 plat::CursorHandle TPracticeSimDesktop::CurrentCursor() {
-  RefreshAll();
+  RefreshFor(plat::TRect{});
   return FSim.Mouse().CurrentCursor();
 }
 

@@ -28,7 +28,13 @@ class TPracticeSimWindow {
   TPracticeClient& Client() { return FClient; }
   // Brings the world to the current virtual time, takes in the cursor moves since the last call,
   // repaints the block and the bobber and sets the cursor shapes.
-  void Refresh();
+  void Refresh() { Refresh(true); }
+  // The same, but the block is built only when someone is about to read it (`read`) or when its
+  // cycling content moves on now; else it is only marked out of date. What a reader of the screen
+  // sees is the same either way: the block is built before any copy that covers the window.
+  void Refresh(bool read);
+  // The window's client area on the screen (empty when the window is gone).
+  plat::TRect ClientOnScreen() const;
   plat::CursorHandle LootCursor() const { return FLootCursor; }
   plat::CursorHandle BobberCursor() const { return FBobberCursor; }
   // How many of the platform's cursor moves (counted from the first) the window has taken in.
@@ -38,6 +44,7 @@ class TPracticeSimWindow {
   TOrvanePoint ToOrvane(plat::TPoint client) const;
   plat::TRect ToClient(const TOrvaneRect& r) const;
   void PaintBobber();
+  void PaintBlockNow(sim::SimWindow& w);
 
   sim::SimPlatform& FSim;
   TPracticeClient FClient;
@@ -47,6 +54,7 @@ class TPracticeSimWindow {
   size_t FCursorMovesSeen = 0;
   uint64_t FLastRefresh = UINT64_MAX;
   bool FDirty = true;
+  bool FBlockStale = true;  // time moved or the game changed since the block was last built
   TBlock FPainted{};
   bool FBlockPainted = false;
   plat::TPoint FPaintedSize{0, 0};  // the client's size when the block was painted
@@ -62,6 +70,8 @@ class TPracticeSimDesktop final : public plat::IPlatform, private plat::IScreen,
   TPracticeSimWindow& AddWindow(TPracticeWorld& world, int32_t character, plat::TRect clientOnScreen,
                                 uint64_t holdMs = 200);
   void RefreshAll();
+  // Every window brought to the current time; the block built only for those that r covers.
+  void RefreshFor(const plat::TRect& r);
   const std::vector<std::unique_ptr<TPracticeSimWindow>>& Windows() const { return FWindows; }
   // Lets the platform forget the cursor moves every window has taken in (a long run's memory).
   void DropSeenCursorMoves();

@@ -56,13 +56,15 @@ TCharacter& TPracticeWorld::AddCharacter(TUnit& unit) {
 }
 
 void TPracticeWorld::AddItemKind(TItemKind kind) {
-  for (TItemKind& k : FItemKinds)
-    if (k.Name == kind.Name) {
-      kind.Id = k.Id;
-      k = kind;
-      return;
-    }
+  auto it = FItemKindAt.find(kind.Name);
+  if (it != FItemKindAt.end()) {
+    TItemKind& k = FItemKinds[it->second];
+    kind.Id = k.Id;
+    k = kind;
+    return;
+  }
   kind.Id = 2000 + static_cast<int32_t>(FItemKinds.size());
+  FItemKindAt.emplace(kind.Name, FItemKinds.size());
   FItemKinds.push_back(kind);
 }
 
@@ -85,9 +87,8 @@ const TUnit* TPracticeWorld::Unit(int32_t id) const {
 }
 
 const TItemKind* TPracticeWorld::ItemKind(const std::string& name) const {
-  for (const TItemKind& k : FItemKinds)
-    if (k.Name == name) return &k;
-  return nullptr;
+  auto it = FItemKindAt.find(name);
+  return it == FItemKindAt.end() ? nullptr : &FItemKinds[it->second];
 }
 
 bool TPracticeWorld::InCombat(const TCharacter& c) const {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -408,6 +409,7 @@ class TPracticeWorld {
   std::vector<TUnit> FUnits;
   std::vector<TCharacter> FCharacters;
   std::vector<TItemKind> FItemKinds;
+  std::unordered_map<std::string, size_t> FItemKindAt;  // name -> place in FItemKinds
   TPracticeLog FLog;
 };
 
