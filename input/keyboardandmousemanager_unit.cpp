@@ -142,12 +142,20 @@ void TKeyboardAndMouseManager::CreationHotKey(plat::WindowHandle FormHandle) {
 }
 
 int32_t TKeyboardAndMouseManager::SommeDeControle(const plat::TBitmap& ABmp) {
-  uint32_t sum = 0;  // wraps like the 32-bit value it is
-  for (int32_t x = 1; x <= ABmp.Width(); ++x)
-    for (int32_t y = 1; y <= ABmp.Height(); ++y) {
-      const plat::TColor c = ABmp.Pixel(x, y);
-      sum += plat::RedOf(c) + plat::GreenOf(c) + plat::BlueOf(c);
+  uint32_t sum = 0;  // wraps like the 32-bit value it is, so the order of the terms does not matter
+  const int32_t w = ABmp.Width();
+  const int32_t h = ABmp.Height();
+  if (w > 0 && h > 0) {
+    // Row by row over the pixels inside (x and y from 1), then the last column and the last row at
+    // once: those w + h - 1 reads fall outside the bitmap and give clInvalidColor.
+    for (int32_t y = 1; y < h; ++y) {
+      const plat::TColor* row = ABmp.Row(y);
+      for (int32_t x = 1; x < w; ++x) sum += plat::RedOf(row[x]) + plat::GreenOf(row[x]) + plat::BlueOf(row[x]);
     }
+    constexpr uint32_t outside =
+        plat::RedOf(plat::clInvalidColor) + plat::GreenOf(plat::clInvalidColor) + plat::BlueOf(plat::clInvalidColor);
+    sum += static_cast<uint32_t>(w + h - 1) * outside;
+  }
   LastSommeControle = static_cast<int32_t>(sum);
   return LastSommeControle;
 }

@@ -63,6 +63,14 @@ TEST_F(CursorSensingTest, FingerprintCountsOneColumnAndOneRowOutsideTheBitmap) {
     EXPECT_EQ(km->SommeDeControle(bmp), c.expected) << c.w << "x" << c.h;
     EXPECT_EQ(km->LastSommeControle, c.expected);
   }
+  // Column 0 and row 0 are left out, whatever they hold; 3 x 2 has two pixels inside.
+  plat::TBitmap mixed(3, 2, plat::RGBColor(0, 0, 0));
+  mixed.SetPixel(0, 0, plat::RGBColor(200, 200, 200));
+  mixed.SetPixel(1, 0, plat::RGBColor(100, 0, 0));
+  mixed.SetPixel(0, 1, plat::RGBColor(0, 50, 0));
+  mixed.SetPixel(1, 1, plat::RGBColor(1, 2, 3));
+  mixed.SetPixel(2, 1, plat::RGBColor(10, 0, 0));
+  EXPECT_EQ(km->SommeDeControle(mixed), 6 + 10 + 4 * 765);
 }
 
 TEST_F(CursorSensingTest, DrawCursorWithoutABitmapSaysSoAndAnUnreadableCursorKeepsTheLastPicture) {
