@@ -17,9 +17,19 @@ bool FlagNot0(int32_t v) { return v != 0; }
 }  // namespace
 
 // Index 0 refers to no text, even when a damaged saved file left something stored there.
-std::string TInterfaceOrvane::Texte(int32_t index) const {
-  return index == 0 ? std::string() : ChainesDeCaracteresWow->Get(index);
+std::string TInterfaceOrvane::Texte(int32_t index) const { return TexteRef(index); }
+
+const std::string& TInterfaceOrvane::TexteRef(int32_t index) const {
+  static const std::string kNone;
+  return index == 0 ? kNone : ChainesDeCaracteresWow->At(index);
 }
+
+namespace {
+// Stores value unless it is already there (the records repeat the same texts five times a second).
+void Keep(std::string& into, std::string_view value) {
+  if (into != value) into.assign(value);
+}
+}  // namespace
 
 void TInterfaceOrvane::DecodeRecord(int32_t type, TLigne& line) {
   switch (type) {
@@ -47,7 +57,7 @@ void TInterfaceOrvane::DecodeBuffs(TCreatureSimple* ACreature, const TBuffBlock&
   ACreature->Debuffs.clear();
   const auto fill = [this](const std::vector<int32_t>& indexes, std::vector<std::string>& into) {
     for (int32_t index : indexes) {
-      const std::string text = index == 0 ? std::string() : Texte(index);
+      const std::string& text = TexteRef(index);
       if (text.empty()) continue;  // not in the table yet
       if (std::find(into.begin(), into.end(), text) == into.end()) into.push_back(text);
     }
@@ -61,7 +71,7 @@ void TInterfaceOrvane::AcquisitionDonneesType1(TLigne& line) {
   TCreature& p = *FParentCreatureManager->Player;
   p.IndexOrvane = r.NameIndex;
   p.LastUpdate = CurrentTick();
-  p.Name = Texte(p.IndexOrvane);
+  Keep(p.Name, TexteRef(p.IndexOrvane));
   p.Classe = Texte(r.ClassIndex);
   p.Race = Texte(r.RaceIndex);
   p.SetLevel(r.Level);
@@ -124,7 +134,7 @@ void TInterfaceOrvane::AcquisitionDonneesType3(TLigne& line) {
   TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
   p.IndexOrvane = r.NameIndex;
   p.LastUpdate = CurrentTick();
-  p.Name = Texte(p.IndexOrvane);
+  Keep(p.Name, TexteRef(p.IndexOrvane));
   p.Health = r.Health;
   p.Power = r.Power;
   p.ComboPoints = r.ComboPoints;
@@ -157,7 +167,7 @@ void TInterfaceOrvane::AcquisitionDonneesType5(TLigne& line) {
   if (r.NameIndex != t.IndexOrvane) p.DateAcquisitionCibleCourante = CurrentTick();
   t.IndexOrvane = r.NameIndex;
   t.LastUpdate = CurrentTick();
-  t.Name = Texte(t.IndexOrvane);
+  Keep(t.Name, TexteRef(t.IndexOrvane));
   t.Health = r.Health;
   t.Level = static_cast<uint8_t>(r.Level);
   t.Power = r.Power;
@@ -179,7 +189,7 @@ void TInterfaceOrvane::AcquisitionDonneesType8(TLigne& line) {
   TCreature& pet = *FParentCreatureManager->Pet;
   pet.IndexOrvane = r.NameIndex;
   pet.LastUpdate = CurrentTick();
-  pet.Name = Texte(pet.IndexOrvane);
+  Keep(pet.Name, TexteRef(pet.IndexOrvane));
   pet.Health = r.Health;
   pet.HealthMax = r.HealthMax;
   pet.SetLevel(r.Level);
@@ -187,7 +197,7 @@ void TInterfaceOrvane::AcquisitionDonneesType8(TLigne& line) {
   pet.PowerMax = r.PowerMax;
   if (pet.Target) {
     pet.Target->IndexOrvane = r.TargetIndex;
-    pet.Target->Name = Texte(r.TargetIndex);
+    Keep(pet.Target->Name, TexteRef(r.TargetIndex));
   }
   pet.SetInCombat(FlagNot0(r.InCombat));
   pet.Happiness = r.Happiness;
@@ -220,8 +230,8 @@ void TInterfaceOrvane::AcquisitionDonneesType11(TLigne& line) {
     if (!item) continue;
     item->Bag = e.Bag;
     item->Slot = e.Slot;
-    item->Link = Texte(e.LinkIndex);
-    item->Name = ItemNameFromLink(item->Link);
+    Keep(item->Link, TexteRef(e.LinkIndex));
+    Keep(item->Name, ItemNameInLink(item->Link));
     if (e.Bag <= 4) item->Qty = e.CountOrBroken;
     else item->IsBroken = e.CountOrBroken == 1;
   }
@@ -233,7 +243,7 @@ void TInterfaceOrvane::AcquisitionDonneesType12(TLigne& line) {
   TCreatureSimple& m = *FParentCreatureManager->Party[static_cast<size_t>(r.Position)];
   m.IndexOrvane = r.NameIndex;
   m.LastUpdate = CurrentTick();
-  m.Name = Texte(m.IndexOrvane);
+  Keep(m.Name, TexteRef(m.IndexOrvane));
   m.PosInRaid = static_cast<uint8_t>(r.Position);
   m.Health = r.Health;
   m.HealthMax = r.HealthMax;

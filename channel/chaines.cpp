@@ -16,6 +16,12 @@ std::string TListOfString::Get(int32_t Index) const {
   return FStringList[static_cast<size_t>(Index)];
 }
 
+const std::string& TListOfString::At(int32_t Index) const {
+  static const std::string kNone;
+  if (Index < 0 || Index >= Count()) return kNone;
+  return FStringList[static_cast<size_t>(Index)];
+}
+
 void TListOfString::Put(int32_t Index, const std::string& AValue) {
   // The add-on's indexes are two bytes: a larger one (from a damaged file) must not grow the table.
   if (Index < 0 || Index > CONST_MAX_STRING_INDEX) return;
@@ -89,9 +95,7 @@ void TInterfaceOrvane::AcquisitionDonneesChaine(TLigne& ALigne) {
   ChainesDeCaracteresWow->Put(r.Index, r.Text);
 }
 
-int32_t TInterfaceOrvane::CountAvailableChainesWow() const {
-  return ChainesDeCaracteresWow->CountFilled(1, 5000);
-}
+int32_t TInterfaceOrvane::CountAvailableChainesWow() const { return ChainesDeCaracteresWow->CountFilled(1, 5000); }
 
 namespace {
 // 1-based position of needle in s, 0 when absent.

@@ -44,6 +44,8 @@ class TListOfString {
  public:
   TListOfString();
   std::string Get(int32_t Index) const;
+  // The same text without a copy; valid until the next Put.
+  const std::string& At(int32_t Index) const;
   // Stores the text, growing the table as needed; indexes outside 0..65535 are not the add-on's.
   void Put(int32_t Index, const std::string& AValue);
   int32_t Count() const { return static_cast<int32_t>(FStringList.size()); }
@@ -122,6 +124,8 @@ class TInterfaceOrvane {
   void DecodeBuffs(TCreatureSimple* ACreature, const TBuffBlock& block);
   // The text of a string index; "" when the table does not hold it.
   std::string Texte(int32_t index) const;
+  // The same text without a copy; valid until the table next changes.
+  const std::string& TexteRef(int32_t index) const;
   // Non-empty texts at indexes 1 to 5000.
   int32_t CountAvailableChainesWow() const;
   // Reads the add-on's saved table of texts ("chainesWOW = {" and the entry lines after it).

@@ -174,13 +174,15 @@ TRecordType12 ReadRecordType12(TLigne& l) {
   return r;
 }
 
-std::string ItemNameFromLink(const std::string& link) {
+std::string_view ItemNameInLink(std::string_view link) {
   if (link == "slotvide") return link;
   const size_t openAt = link.find("|h[");
   const size_t closeAt = link.find("]|h");
-  const int64_t a = openAt == std::string::npos ? 0 : static_cast<int64_t>(openAt) + 1;
-  const int64_t b = closeAt == std::string::npos ? 0 : static_cast<int64_t>(closeAt) + 1;
+  const int64_t a = openAt == std::string_view::npos ? 0 : static_cast<int64_t>(openAt) + 1;
+  const int64_t b = closeAt == std::string_view::npos ? 0 : static_cast<int64_t>(closeAt) + 1;
   const int64_t from = a + 3, to = std::min<int64_t>(b - 1, static_cast<int64_t>(link.size()));
-  if (to < from) return "";
+  if (to < from) return std::string_view();
   return link.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
 }
+
+std::string ItemNameFromLink(const std::string& link) { return std::string(ItemNameInLink(link)); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,3 +32,5 @@ TFieldList DescribeRecord(int32_t type, const TLigne& line);
 
 // The item name inside a game link «...|h[Name]|h...»; "slotvide" stays as it is.
 std::string ItemNameFromLink(const std::string& link);
+// The same name as a view into link.
+std::string_view ItemNameInLink(std::string_view link);

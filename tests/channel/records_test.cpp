@@ -258,6 +258,21 @@ TEST_F(RecordsTest, Type11BagSlots) {
   EXPECT_TRUE(bags.GetItem(5, 16)->IsBroken);
   EXPECT_EQ(bags.GetItem(5, 16)->Qty, 7);  // the equipment row keeps its count
   EXPECT_EQ(bags.GetItem(6, 3), nullptr);  // bag 6 does not exist: ignored
+
+  // The same slot reported again: emptied, then an unknown text, then the bread once more.
+  const struct {
+    int32_t linkIndex;
+    const char* link;
+    const char* name;
+  } reports[] = {
+      {20, "slotvide", "slotvide"}, {99, "", ""}, {19, "|cffffffff|Hitem:4540:0:0:0|h[Pain dur]|h|r", "Pain dur"}};
+  for (const auto& r : reports) {
+    TLigne again = Payload()(1, 1)(1, 1)(7, 1)(r.linkIndex, 2)(3, 1).Line(11);
+    io->AcquisitionDonneesType11(again);
+    EXPECT_EQ(bags.GetItem(1, 7)->Link, r.link) << r.linkIndex;
+    EXPECT_EQ(bags.GetItem(1, 7)->Name, r.name) << r.linkIndex;
+    EXPECT_EQ(bags.GetItem(1, 7)->Qty, 3);
+  }
 }
 
 TEST(ItemLinks, NameBetweenTheBrackets) {
@@ -265,6 +280,7 @@ TEST(ItemLinks, NameBetweenTheBrackets) {
   EXPECT_EQ(ItemNameFromLink("|h[Pain dur"), "");  // no "]|h"
   EXPECT_EQ(ItemNameFromLink("slotvide"), "slotvide");
   EXPECT_EQ(ItemNameFromLink(""), "");
+  EXPECT_EQ(ItemNameInLink("|Hitem:1|h[Eau]|h|r"), "Eau");
 }
 
 TEST_F(RecordsTest, Type12OnePartyMemberByPosition) {
