@@ -121,10 +121,10 @@ void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* s
     const plat::TRect* squares = &g.Squares[static_cast<size_t>(line * 25)];
     const int32_t top = std::max(0, squares[0].Top), bottom = std::min(client.Height(), squares[0].Bottom);
     if (top >= bottom) continue;
+    plat::TColor* row = client.Row(top);
     for (int32_t sq = 0; sq < 25; ++sq) {
-      const plat::TRect& r = squares[sq];
-      client.FillRect(plat::TRect{r.Left, top, r.Right, top + 1},
-                      plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]));
+      const int32_t x0 = std::max(0, squares[sq].Left), x1 = std::min(client.Width(), squares[sq].Right);
+      if (x0 < x1) std::fill(row + x0, row + x1, plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]));
     }
     const int32_t from = std::max(0, squares[0].Left), to = std::min(client.Width(), squares[24].Right);
     for (int32_t y = top + 1; y < bottom && from < to; ++y)
@@ -156,8 +156,11 @@ int32_t TAddonStrings::Intern(const std::string& text) {
   return index;
 }
 
-std::string TAddonStrings::Text(int32_t index) const {
-  return index >= 1 && index <= Count() ? FTexts[static_cast<size_t>(index - 1)] : std::string();
+std::string TAddonStrings::Text(int32_t index) const { return TextRef(index); }
+
+const std::string& TAddonStrings::TextRef(int32_t index) const {
+  static const std::string kNone;
+  return index >= 1 && index <= Count() ? FTexts[static_cast<size_t>(index - 1)] : kNone;
 }
 
 int32_t TAddonStrings::PartCount(int32_t index) const {
@@ -278,7 +281,7 @@ std::vector<uint8_t> TAddon::Record1() {
   p.Put(Idx(FWorld.ZoneOf(u)), 2);
   p.Put(FWorld.PartyOf(*c).empty() ? 0 : 1, 1);
   p.Put(Clamp(c->Account, 255), 1);
-  return p.Bytes();
+  return p.Take();
 }
 
 std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
@@ -317,7 +320,7 @@ std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> l
   p.Put(0, 4);  // mailbox under the cursor
   p.Put(0, 4);  // innkeeper under the cursor
   PutBuffs(p, u, (kMaxPayload - 52 - 2) / 2);
-  return p.Bytes();
+  return p.Take();
 }
 
 std::vector<uint8_t> TAddon::Record5() {
@@ -328,7 +331,7 @@ std::vector<uint8_t> TAddon::Record5() {
     p.Put(Ref(FPasDeCible), 2);
     p.Put(0, 8);  // health, level, power, combat, player, elite
     p.Put(0, 2);  // no buffs, no debuffs
-    return p.Bytes();
+    return p.Take();
   }
   const TCharacter* tc = nullptr;
   for (int32_t i = 1; i <= FWorld.CharacterCount(); ++i)
@@ -341,7 +344,7 @@ std::vector<uint8_t> TAddon::Record5() {
   p.Put(t->Kind == TUnitKind::Character ? 1 : 0, 1);
   p.Put(t->Elite ? 1 : 0, 1);
   PutBuffs(p, *t, (kMaxPayload - 10 - 2) / 2);
-  return p.Bytes();
+  return p.Take();
 }
 
 std::vector<uint8_t> TAddon::Record7() {
@@ -358,7 +361,7 @@ std::vector<uint8_t> TAddon::Record8() {
     p.Put(Ref(FPasDePet), 2);
     p.Put(0, 17);
     p.Put(0, 2);
-    return p.Bytes();
+    return p.Take();
   }
   const TUnit* target = pet->Attacking ? FWorld.Unit(pet->TargetId) : nullptr;
   bool fighting = target && !target->Dead;
@@ -374,7 +377,7 @@ std::vector<uint8_t> TAddon::Record8() {
   p.Put(fighting ? 1 : 0, 1);
   p.Put(Clamp(pet->Happiness, 255), 1);
   PutBuffs(p, *pet, (kMaxPayload - 19 - 2) / 2);
-  return p.Bytes();
+  return p.Take();
 }
 
 std::vector<const TPracticeSpell*> TAddon::SpellOrder() const {
@@ -414,7 +417,7 @@ std::vector<uint8_t> TAddon::Record10() {
     p.Put(spells[i]->BookType, 1);
     p.Put(DescriptionIdx(*spells[i]), 2);
   }
-  return p.Bytes();
+  return p.Take();
 }
 
 std::vector<std::pair<int32_t, int32_t>> TAddon::SlotOrder() const {
@@ -467,7 +470,7 @@ std::vector<uint8_t> TAddon::Record11() {
     p.Put(s.Item.empty() ? Ref(FSlotVide) : k ? LinkIdx(*k) : Idx("|h[" + s.Item + "]|h"), 2);
     p.Put(slots[i].first == 5 ? (s.Broken ? 1 : 0) : Clamp(s.Count, 255), 1);
   }
-  return p.Bytes();
+  return p.Take();
 }
 
 std::vector<uint8_t> TAddon::Record12() {
@@ -491,20 +494,23 @@ std::vector<uint8_t> TAddon::Record12() {
   p.Put(Coord(m.X), 3);
   p.Put(Coord(m.Y), 3);
   PutBuffs(p, m, (kMaxPayload - 23 - 2) / 2);
-  return p.Bytes();
+  return p.Take();
 }
 
 std::vector<uint8_t> TAddon::StringRecord(int32_t index, int32_t part) {
-  const auto parts = FStrings.Parts(index);
-  if (part < 1 || part > static_cast<int32_t>(parts.size())) return {};
-  const std::string& text = parts[static_cast<size_t>(part - 1)];
+  const int32_t parts = FStrings.PartCount(index);
+  if (part < 1 || part > parts) return {};
+  const std::string& whole = FStrings.TextRef(index);
+  const size_t from = static_cast<size_t>(part - 1) * kMaxPartLength;
+  const size_t length = from < whole.size() ? std::min(whole.size() - from, static_cast<size_t>(kMaxPartLength)) : 0;
   TPayload p;
   p.Put(index, 2);
   p.Put(part, 1);
-  p.Put(static_cast<int64_t>(parts.size()), 1);
-  p.Put(static_cast<int64_t>(text.size()), 1);
-  std::vector<uint8_t> bytes = p.Bytes();
-  bytes.insert(bytes.end(), text.begin(), text.end());
+  p.Put(parts, 1);
+  p.Put(static_cast<int64_t>(length), 1);
+  std::vector<uint8_t> bytes = p.Take();
+  bytes.insert(bytes.end(), whole.begin() + static_cast<std::ptrdiff_t>(from),
+               whole.begin() + static_cast<std::ptrdiff_t>(from + length));
   return bytes;
 }
 

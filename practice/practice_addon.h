@@ -29,6 +29,7 @@ class TPayload {
   TPayload();
   void Put(int64_t value, int32_t size);
   const std::vector<uint8_t>& Bytes() const { return FBytes; }
+  std::vector<uint8_t> Take() { return std::move(FBytes); }
 
  private:
   std::vector<uint8_t> FBytes;
@@ -56,6 +57,7 @@ class TAddonStrings {
   // The index of a text, added at the end when new; 0 for the empty text.
   int32_t Intern(const std::string& text);
   std::string Text(int32_t index) const;
+  const std::string& TextRef(int32_t index) const;  // an empty text for an unknown index
   int32_t Count() const { return static_cast<int32_t>(FTexts.size()); }
   // The parts of an entry, in order; an empty text is one empty part.
   std::vector<std::string> Parts(int32_t index) const;

@@ -44,7 +44,7 @@ TPracticeSimWindow::TPracticeSimWindow(sim::SimPlatform& sim, TPracticeWorld& wo
   };
   FTimer = FSim.Clock().CreateTimer();
   FTimer->SetInterval(100);
-  FTimer->SetOnTimer([this] { Refresh(false); });
+  FTimer->SetOnTimer([this] { Refresh(false, false); });
   FTimer->SetEnabled(true);
   world.AdvanceTo(FSim.Now());
   Refresh();
@@ -74,7 +74,7 @@ plat::TRect TPracticeSimWindow::ClientOnScreen() const {
   return plat::TRect{at.X, at.Y, at.X + w->Client.Width(), at.Y + w->Client.Height()};
 }
 
-void TPracticeSimWindow::Refresh(bool read) {
+void TPracticeSimWindow::Refresh(bool read, bool cursors) {
   sim::SimWindow* w = FSim.Window(FHandle);
   if (!w) return;
   const auto& moves = FSim.CursorMoves();
@@ -87,6 +87,7 @@ void TPracticeSimWindow::Refresh(bool read) {
   }
   if (FSim.Now() == FLastRefresh && !FDirty) {
     if (read && FBlockStale) PaintBlockNow(*w);
+    if (cursors && FCursorsStale) SetCursorRegions(*w);
     return;
   }
   // A live game repaints every frame: what was drawn on the screen over it is gone once time moved.
@@ -97,9 +98,15 @@ void TPracticeSimWindow::Refresh(bool read) {
   FBlockStale = true;
   if (read || FClient.BlockStepDue(FSim.Now())) PaintBlockNow(*w);
   PaintBobber();
-  w->CursorRegions.clear();
+  FCursorsStale = true;
+  if (cursors) SetCursorRegions(*w);
+}
+
+void TPracticeSimWindow::SetCursorRegions(sim::SimWindow& w) {
+  FCursorsStale = false;
+  w.CursorRegions.clear();
   for (const TCursorArea& a : FClient.CursorAreas())
-    w->CursorRegions.push_back(
+    w.CursorRegions.push_back(
         sim::CursorRegion{ToClient(a.Rect), a.Kind == TCursorKind::Bobber ? FBobberCursor : FLootCursor});
 }
 
@@ -149,10 +156,10 @@ void TPracticeSimDesktop::RefreshAll() {
   for (auto& w : FWindows) w->Refresh();
 }
 
-void TPracticeSimDesktop::RefreshFor(const plat::TRect& r) {
+void TPracticeSimDesktop::RefreshFor(const plat::TRect& r, bool cursors) {
   for (auto& w : FWindows) {
     const plat::TRect c = w->ClientOnScreen();
-    w->Refresh(c.Left < r.Right && r.Left < c.Right && c.Top < r.Bottom && r.Top < c.Bottom);
+    w->Refresh(c.Left < r.Right && r.Left < c.Right && c.Top < r.Bottom && r.Top < c.Bottom, cursors);
   }
 }
 
@@ -174,7 +181,7 @@ void TPracticeSimDesktop::MouseEvent(uint32_t flags) {
 }
 
 plat::CursorHandle TPracticeSimDesktop::CurrentCursor() {
-  RefreshFor(plat::TRect{});
+  RefreshFor(plat::TRect{}, true);
   return FSim.Mouse().CurrentCursor();
 }
 

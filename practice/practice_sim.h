@@ -28,11 +28,12 @@ class TPracticeSimWindow {
   TPracticeClient& Client() { return FClient; }
   // Brings the world to the current virtual time, takes in the cursor moves since the last call,
   // repaints the block and the bobber and sets the cursor shapes.
-  void Refresh() { Refresh(true); }
+  void Refresh() { Refresh(true, true); }
   // The same, but the block is built only when someone is about to read it (`read`) or when its
-  // cycling content moves on now; else it is only marked out of date. What a reader of the screen
-  // sees is the same either way: the block is built before any copy that covers the window.
-  void Refresh(bool read);
+  // cycling content moves on now, and the cursor shapes only when someone asks which one shows
+  // (`cursors`); else they are only marked out of date. What a reader of the screen or the cursor
+  // sees is the same either way: they are brought up to date before any such reading.
+  void Refresh(bool read, bool cursors);
   // The window's client area on the screen (empty when the window is gone).
   plat::TRect ClientOnScreen() const;
   plat::CursorHandle LootCursor() const { return FLootCursor; }
@@ -45,6 +46,7 @@ class TPracticeSimWindow {
   plat::TRect ToClient(const TOrvaneRect& r) const;
   void PaintBobber();
   void PaintBlockNow(sim::SimWindow& w);
+  void SetCursorRegions(sim::SimWindow& w);
 
   sim::SimPlatform& FSim;
   TPracticeClient FClient;
@@ -55,6 +57,7 @@ class TPracticeSimWindow {
   uint64_t FLastRefresh = UINT64_MAX;
   bool FDirty = true;
   bool FBlockStale = true;  // time moved or the game changed since the block was last built
+  bool FCursorsStale = true;  // the same for the cursor shapes
   TBlock FPainted{};
   bool FBlockPainted = false;
   plat::TPoint FPaintedSize{0, 0};  // the client's size when the block was painted
@@ -71,7 +74,7 @@ class TPracticeSimDesktop final : public plat::IPlatform, private plat::IScreen,
                                 uint64_t holdMs = 200);
   void RefreshAll();
   // Every window brought to the current time; the block built only for those that r covers.
-  void RefreshFor(const plat::TRect& r);
+  void RefreshFor(const plat::TRect& r, bool cursors = false);
   const std::vector<std::unique_ptr<TPracticeSimWindow>>& Windows() const { return FWindows; }
   // Lets the platform forget the cursor moves every window has taken in (a long run's memory).
   void DropSeenCursorMoves();

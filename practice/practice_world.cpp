@@ -110,7 +110,8 @@ std::vector<int32_t> TPracticeWorld::PartyOf(const TCharacter& c) const {
 bool TPracticeWorld::IsLootable(const TUnit& u, const TCharacter& c) const {
   if (u.Kind != TUnitKind::Creature || !u.Dead) return false;
   if (u.HasLoot && !u.Looted) return true;
-  auto skill = c.Skills.find("Dépeçage");
+  static const std::string kSkinning = "Dépeçage";
+  auto skill = c.Skills.find(kSkinning);
   const bool canSkin = skill != c.Skills.end() && skill->second > 0;
   return u.Skinnable && !u.Skinned && (u.Looted || !u.HasLoot) && canSkin;
 }
