@@ -32,6 +32,8 @@ size_t AfterSeparator(const std::string& line, int n) {
   return pos;
 }
 
+bool IsDebugLine(const std::string& line) { return line.rfind("DEBUG;", 0) == 0; }
+
 bool ParseInt(const std::string& s, int32_t& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -92,16 +94,33 @@ void TClientCommunicator::SendWithLengthManagement(const std::string& msg, const
 
 void TClientCommunicator::Enqueue(std::string line) {
   if (FSendBuffer.size() >= CONST_SEND_QUEUE_MAX_LINES) {
-    // Debug notices are only worth their freshness: the oldest go first.
-    auto victim = std::find_if(FSendBuffer.begin(), FSendBuffer.end(),
-                               [](const std::string& l) { return l.rfind("DEBUG;", 0) == 0; });
-    FSendBuffer.erase(victim != FSendBuffer.end() ? victim : FSendBuffer.begin());
+    // Debug notices are only worth their freshness: the oldest go first. With nothing but debug
+    // notices queued (the usual case) that is the head, found without reading the lines.
+    auto victim =
+        FOtherLines == 0 ? FSendBuffer.begin() : std::find_if(FSendBuffer.begin(), FSendBuffer.end(), IsDebugLine);
+    if (victim == FSendBuffer.end()) {
+      victim = FSendBuffer.begin();
+      --FOtherLines;
+    }
+    if (victim == FSendBuffer.begin()) {
+      // The dropped line's buffer takes the new text: the oldest line's memory is long out of the
+      // cache, and writing into it is cheaper than handing it back to the allocator.
+      std::string dropped = std::move(FSendBuffer.front());
+      FSendBuffer.pop_front();
+      if (dropped.capacity() >= line.size()) {
+        dropped.assign(line);
+        line.swap(dropped);
+      }
+    } else {
+      FSendBuffer.erase(victim);
+    }
     if (!FQueueOverflowReported) {
       FQueueOverflowReported = true;
       M.Mess(
           "TClientCommunicator : serveur injoignable, file d'envoi pleine, les plus anciens messages sont abandonnes");
     }
   }
+  if (!IsDebugLine(line)) ++FOtherLines;
   FSendBuffer.push_back(std::move(line));
 }
 
@@ -125,10 +144,15 @@ void TClientCommunicator::OnCanS() {
     FCurRequestStartTime = plat::Clock().TickCount64();
     FCurReqId = FieldOf(head, 1);
     // What did not leave stays at the head, to go with the next tick.
+    if (!IsDebugLine(head)) --FOtherLines;
     if (static_cast<size_t>(sent) >= head.size()) head.clear();
     else head.erase(0, static_cast<size_t>(sent));
+    if (!IsDebugLine(head)) ++FOtherLines;
   }
-  if (head.empty()) FSendBuffer.pop_front();
+  if (head.empty()) {
+    --FOtherLines;  // an empty line is not a debug notice
+    FSendBuffer.pop_front();
+  }
 }
 
 void TClientCommunicator::ReportSendFailure(const std::string& line) {

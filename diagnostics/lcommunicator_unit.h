@@ -68,6 +68,8 @@ class TClientCommunicator {
   std::string FCurReqId;
   std::string* FCurAffectTo = nullptr;
   std::deque<std::string> FSendBuffer;
+  // How many queued lines are not debug notices.
+  size_t FOtherLines = 0;
   struct TReassembly {
     int32_t Count = 0;
     std::map<int32_t, std::string> Parts;  // only the parts that arrived

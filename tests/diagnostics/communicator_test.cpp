@@ -166,6 +166,62 @@ class ScriptedSocket final : public plat::IUdpSocket {
   std::function<void(const std::string&)> FOnReceive;
 };
 
+// A socket that sends at most Max bytes of a datagram, or fails while Fail is set.
+class ThrottledSocket final : public plat::IUdpSocket {
+ public:
+  bool Connect(const std::string&, uint16_t) override { return true; }
+  bool IsConnected() const override { return true; }
+  int64_t Send(const std::string& d) override { return Fail ? -1 : static_cast<int64_t>(std::min(d.size(), Max)); }
+  void SetOnReceive(std::function<void(const std::string&)>) override {}
+  void SetOnCanSend(std::function<void()>) override {}
+  bool Fail = true;
+  size_t Max = 1000;
+};
+
+TEST_F(CommunicatorTest, AFullQueueDropsItsOldestDebugNoticeAndOnlyThenItsOldestLine) {
+  ThrottledSocket socket;
+  TClientCommunicator comm(socket, "127.0.0.1", 1111, nullptr, "");
+  const auto& q = comm.SendBuffer();
+  const size_t max = CONST_SEND_QUEUE_MAX_LINES;
+  comm.SendWithLengthManagement("premier", "ID");
+  for (size_t i = 0; i + 1 < max; ++i) comm.SendWithLengthManagement("d" + std::to_string(i), "DEBUG");
+  comm.SendWithLengthManagement("x", "ID2");
+  ASSERT_EQ(q.size(), max);
+  EXPECT_EQ(q[0], "ID;premier");
+  EXPECT_EQ(q[1], "DEBUG;d1");
+  EXPECT_EQ(q.back(), "ID2;x");
+
+  // Other lines push out every debug notice, then the oldest lines.
+  for (size_t i = 0; i < max; ++i) comm.SendWithLengthManagement(std::to_string(i), "N");
+  ASSERT_EQ(q.size(), max);
+  EXPECT_EQ(q.front(), "N;0");
+  EXPECT_EQ(std::count_if(q.begin(), q.end(), [](const std::string& l) { return l.rfind("DEBUG;", 0) == 0; }), 0);
+
+  // A debug notice among them is the next to go, wherever it stands.
+  comm.SendWithLengthManagement("a", "DEBUG");
+  comm.SendWithLengthManagement("b", "DEBUG");
+  EXPECT_EQ(q.front(), "N;1");
+  EXPECT_EQ(q[q.size() - 2], "N;" + std::to_string(max - 1));
+  EXPECT_EQ(q.back(), "DEBUG;b");
+
+  // A head sent in part is judged by what is left of it: "N;1" minus two bytes is no notice, and a
+  // line that leaves whole no longer counts.
+  socket.Fail = false;
+  socket.Max = 2;
+  comm.OnCanS();
+  EXPECT_EQ(q.front(), "1");
+  socket.Max = 1000;
+  comm.OnCanS();
+  EXPECT_EQ(q.front(), "N;2");
+  comm.SendWithLengthManagement("c", "DEBUG");  // room for it: nothing dropped
+  comm.SendWithLengthManagement("d", "DEBUG");  // "DEBUG;b" is the oldest notice
+  EXPECT_EQ(q.size(), max);
+  EXPECT_EQ(q.front(), "N;2");
+  EXPECT_EQ(q[q.size() - 3], "N;" + std::to_string(max - 1));
+  EXPECT_EQ(q[q.size() - 2], "DEBUG;c");
+  EXPECT_EQ(q.back(), "DEBUG;d");
+}
+
 // The error lines about failed sends, and the counts they give.
 Lines FailureLines(const Lines& trace) {
   Lines out;
