@@ -93,6 +93,7 @@ void TClientCommunicator::SendWithLengthManagement(const std::string& msg, const
 }
 
 void TClientCommunicator::Enqueue(std::string line) {
+  const bool debugNotice = IsDebugLine(line);  // judged before the text may move to a cold buffer
   if (FSendBuffer.size() >= CONST_SEND_QUEUE_MAX_LINES) {
     // Debug notices are only worth their freshness: the oldest go first. With nothing but debug
     // notices queued (the usual case) that is the head, found without reading the lines.
@@ -120,7 +121,7 @@ void TClientCommunicator::Enqueue(std::string line) {
           "TClientCommunicator : serveur injoignable, file d'envoi pleine, les plus anciens messages sont abandonnes");
     }
   }
-  if (!IsDebugLine(line)) ++FOtherLines;
+  if (!debugNotice) ++FOtherLines;
   FSendBuffer.push_back(std::move(line));
 }
 
