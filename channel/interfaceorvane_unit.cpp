@@ -96,12 +96,18 @@ void TInterfaceOrvane::JudgeConnection(bool lineGood) {
 }
 
 TLigne TInterfaceOrvane::EchantillonnerLigne(int32_t Idx) const {
-  const double step = CurBitmap.Width() / 150.0;
+  // The pixels' offsets from the line's first depend on the capture's width alone: worked out
+  // again only when it changes.
+  if (FSampleOffsetsWidth != CurBitmap.Width()) {
+    FSampleOffsetsWidth = CurBitmap.Width();
+    const double step = FSampleOffsetsWidth / 150.0;
+    for (int32_t i = 1; i <= TLigne::kPixels; ++i)
+      FSampleOffsets[static_cast<size_t>(i)] = static_cast<int32_t>(std::nearbyint((i - 1) * step));
+  }
   const plat::TPoint p = GetCoordonnesPixelsLigne(Idx);
   TLigne line;
   for (int32_t i = 1; i <= TLigne::kPixels; ++i) {
-    const int32_t offset = static_cast<int32_t>(std::nearbyint((i - 1) * step));
-    const plat::TColor c = CurBitmap.Pixel(p.X + offset, p.Y);
+    const plat::TColor c = CurBitmap.Pixel(p.X + FSampleOffsets[static_cast<size_t>(i)], p.Y);
     line.Couleurs[static_cast<size_t>(i)] = c;
     line.Data[static_cast<size_t>(3 * i - 2)] = plat::RedOf(c);
     line.Data[static_cast<size_t>(3 * i - 1)] = plat::GreenOf(c);

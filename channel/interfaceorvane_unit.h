@@ -161,6 +161,9 @@ class TInterfaceOrvane {
 
   TCreatureManager* FParentCreatureManager;
   std::unique_ptr<plat::ITimer> FTimer;
+  // Offsets of the 25 sampled pixels (1 to 25) for a capture FSampleOffsetsWidth wide.
+  mutable std::array<int32_t, TLigne::kPixels + 1> FSampleOffsets{};
+  mutable int32_t FSampleOffsetsWidth = -1;
   std::string FCompteCourant;
   std::string FRepertoireWTF;
 };

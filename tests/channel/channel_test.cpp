@@ -72,6 +72,25 @@ TEST_F(ChannelTest, BlockGeometryFollowsTheClientSize) {
   EXPECT_EQ(io->GetCoordonnesPixelsLigne(12).Y, 5);
 }
 
+TEST_F(ChannelTest, AWindowResizedBetweenCapturesIsSampledAtItsNewSize) {
+  Open(1024, 768);
+  for (auto [w, h] : {std::pair{1024, 768}, std::pair{640, 480}, std::pair{1366, 768}}) {
+    Sim().ResizeClient(window, w, h);
+    for (int line = 1; line <= 12; ++line) {
+      std::vector<uint8_t> payload;
+      for (int i = 0; i < 70; ++i) payload.push_back(static_cast<uint8_t>(line * 7 + i * 3 + w));
+      PaintLine(Sim(), window, line, MakeLine(static_cast<uint8_t>(line), static_cast<uint8_t>(line), payload));
+    }
+    io->CopierPixelsTousTypes();
+    for (int line = 1; line <= 12; ++line) {
+      auto l = io->LireLigne(line, true);
+      ASSERT_TRUE(l) << w << "x" << h << " line " << line;
+      EXPECT_EQ(l->Decode(73, 1), (line * 7 + 69 * 3 + w) % 256) << w << "x" << h;
+    }
+  }
+  EXPECT_EQ(io->CSStatsFailed, 0);
+}
+
 TEST_F(ChannelTest, OrvaneCoordinatesRoundHalvesToEven) {
   Open(801, 600);
   TKeyboardAndMouseManager& km = *cm->KMManager;
