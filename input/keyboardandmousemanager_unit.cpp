@@ -148,10 +148,16 @@ int32_t TKeyboardAndMouseManager::SommeDeControle(const plat::TBitmap& ABmp) {
   if (w > 0 && h > 0) {
     // Row by row over the pixels inside (x and y from 1), then the last column and the last row at
     // once: those w + h - 1 reads fall outside the bitmap and give clInvalidColor.
+    uint32_t red = 0, green = 0, blue = 0;  // three running sums, not one chain of additions
     for (int32_t y = 1; y < h; ++y) {
       const plat::TColor* row = ABmp.Row(y);
-      for (int32_t x = 1; x < w; ++x) sum += plat::RedOf(row[x]) + plat::GreenOf(row[x]) + plat::BlueOf(row[x]);
+      for (int32_t x = 1; x < w; ++x) {
+        red += plat::RedOf(row[x]);
+        green += plat::GreenOf(row[x]);
+        blue += plat::BlueOf(row[x]);
+      }
     }
+    sum = red + green + blue;
     constexpr uint32_t outside =
         plat::RedOf(plat::clInvalidColor) + plat::GreenOf(plat::clInvalidColor) + plat::BlueOf(plat::clInvalidColor);
     sum += static_cast<uint32_t>(w + h - 1) * outside;
