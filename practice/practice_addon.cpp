@@ -78,6 +78,9 @@ namespace {
 struct TBlockGeometry {
   int32_t Width = -1, Height = -1;
   std::array<plat::TRect, 12 * 25> Squares{};
+  // Whether no square overlaps another (of its line or of the next): then a square can be painted
+  // again on its own.
+  bool Disjoint = true;
 };
 
 const TBlockGeometry& GeometryFor(int32_t w, int32_t h) {
@@ -106,16 +109,34 @@ const TBlockGeometry& GeometryFor(int32_t w, int32_t h) {
           plat::TRect{from, row == 0 ? rows[0] : rows[1], std::max(e, a + 1), row == 0 ? rows[1] : rows[2]};
     }
   }
+  g.Disjoint = true;
+  for (int32_t line = 0; line < 12; ++line)
+    for (int32_t sq = 0; sq < 25; ++sq) {
+      const int32_t at = line * 25 + sq;
+      const bool lastOfRow = line % 6 == 5 && sq == 24;
+      if (!lastOfRow && g.Squares[static_cast<size_t>(at)].Right > g.Squares[static_cast<size_t>(at + 1)].Left)
+        g.Disjoint = false;
+    }
   return g;
 }
 
-// Every line, or those that differ from what is shown (a line is painted whole: something else may
-// have drawn over part of it since).
-void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* shown) {
+// Every line, or those that differ from what is shown. A line is painted whole (something else may
+// have drawn over part of it since), unless `squares` says the client shows exactly `shown`: then
+// only the squares that differ are.
+void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* shown, bool squaresOnly = false) {
   const TBlockGeometry& g = GeometryFor(client.Width(), client.Height());
   for (int32_t line = 0; line < 12; ++line) {
     const TLineBytes& b = block[static_cast<size_t>(line)];
     if (shown && (*shown)[static_cast<size_t>(line)] == b) continue;
+    if (shown && squaresOnly && g.Disjoint) {
+      const TLineBytes& was = (*shown)[static_cast<size_t>(line)];
+      for (int32_t sq = 0; sq < 25; ++sq) {
+        const size_t at = static_cast<size_t>(3 * sq);
+        if (b[at] == was[at] && b[at + 1] == was[at + 1] && b[at + 2] == was[at + 2]) continue;
+        client.FillRect(g.Squares[static_cast<size_t>(line * 25 + sq)], plat::RGBColor(b[at], b[at + 1], b[at + 2]));
+      }
+      continue;
+    }
     // A line's squares share their rows and lie side by side: its first row is painted square by
     // square, the others are copies of it.
     const plat::TRect* squares = &g.Squares[static_cast<size_t>(line * 25)];
@@ -136,8 +157,8 @@ void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* s
 
 void PaintBlock(plat::TBitmap& client, const TBlock& block) { PaintBlockLines(client, block, nullptr); }
 
-void PaintBlockChanges(plat::TBitmap& client, const TBlock& block, const TBlock& shown) {
-  PaintBlockLines(client, block, &shown);
+void PaintBlockChanges(plat::TBitmap& client, const TBlock& block, const TBlock& shown, bool onlyChangedSquares) {
+  PaintBlockLines(client, block, &shown, onlyChangedSquares);
 }
 
 // --- String table ---------------------------------------------------------------------------------

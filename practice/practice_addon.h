@@ -48,8 +48,10 @@ int32_t OrvaneToClient(double v, int32_t size, double span);
 // the rounded grid a reader of the block computes from the block's size in pixels.
 void PaintBlock(plat::TBitmap& client, const TBlock& block);
 // The same, over a client that already shows `shown` at this size: only the lines that differ are
-// painted again.
-void PaintBlockChanges(plat::TBitmap& client, const TBlock& block, const TBlock& shown);
+// painted again, whole. With onlyChangedSquares, when the caller knows that nothing else drew over
+// the block since `shown` was painted, only the squares that differ are.
+void PaintBlockChanges(plat::TBitmap& client, const TBlock& block, const TBlock& shown,
+                       bool onlyChangedSquares = false);
 
 // The add-on's string table: texts by 2-byte index (from 1), sent in parts of at most 65 bytes.
 class TAddonStrings {

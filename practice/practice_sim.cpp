@@ -118,8 +118,11 @@ void TPracticeSimWindow::PaintBlockNow(sim::SimWindow& window) {
   const plat::TPoint size{w->Client.Width(), w->Client.Height()};
   if (FBlockPainted && size != FPaintedSize) FBlockPainted = false;
   if (!FBlockPainted || block != FPainted) {
-    if (FBlockPainted) PaintBlockChanges(w->Client, block, FPainted);
+    const bool untouched = !FBlockOverdrawn && w->ClientDrawings == FDrawingsSeen;
+    if (FBlockPainted) PaintBlockChanges(w->Client, block, FPainted, untouched);
     else PaintBlock(w->Client, block);
+    FDrawingsSeen = w->ClientDrawings;
+    FBlockOverdrawn = false;
     FPaintedSize = size;
     FPainted = block;
     FBlockPainted = true;
@@ -133,6 +136,11 @@ void TPracticeSimWindow::PaintBobber() {
   const plat::TRect r = shows ? ToClient(o) : plat::TRect{};
   const bool splash = shows && FClient.Character().Bobber.Biting(FClient.World().Now());
   if (r == FBobberPainted && splash == FBobberSplash) return;
+  // The block lies within Orvane (1, 1)-(900, 12); a little more is kept clear of doubt.
+  const plat::TRect near{0, 0, OrvaneToClient(902, w->Client.Width(), 1024) + 2,
+                         OrvaneToClient(14, w->Client.Height(), 768) + 2};
+  for (const plat::TRect& q : {FBobberPainted, r})
+    if (q.Left < near.Right && near.Left < q.Right && q.Top < near.Bottom && near.Top < q.Bottom) FBlockOverdrawn = true;
   w->Client.FillRect(FBobberPainted, kGround);
   FBobberPainted = r;
   FBobberSplash = splash;

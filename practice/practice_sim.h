@@ -62,6 +62,10 @@ class TPracticeSimWindow {
   bool FBlockPainted = false;
   plat::TPoint FPaintedSize{0, 0};  // the client's size when the block was painted
   plat::TRect FBobberPainted{};
+  // Whether the client may show something else than FPainted over the block: a line drawn on it, or
+  // the bobber painted or wiped near it. Then changed lines are painted whole.
+  uint64_t FDrawingsSeen = 0;
+  bool FBlockOverdrawn = false;
   bool FBobberSplash = false;
 };
 

@@ -26,7 +26,7 @@ double Normalize180(double a) {
 
 std::string TItemKind::Link() const { return "|cffffffff|Hitem:" + std::to_string(Id) + ":0:0:0|h[" + Name + "]|h|r"; }
 
-bool TUnit::HasAura(const std::string& name) const {
+bool TUnit::HasAura(std::string_view name) const {
   for (const TAura& a : Auras)
     if (a.Name == name) return true;
   return false;
@@ -271,6 +271,7 @@ void TPracticeWorld::StepMovement(TCharacter& c, TUnit& u, uint64_t dt) {
 }
 
 void TPracticeWorld::MoveTowards(TUnit& u, double x, double y, double speed, uint64_t dt, double stopAt) {
+  if (x == u.X && y == u.Y) return;  // already there (a creature at home, mostly)
   const double d = std::hypot(x - u.X, y - u.Y);
   if (d <= stopAt || d <= 0 || FNow < u.RootedUntil) return;
   const double step = std::min(speed * static_cast<double>(dt) / 1000.0, d - stopAt);
@@ -377,9 +378,13 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     if (u.Hostile && !u.Returning) {
       for (const TCharacter& c : FCharacters) {
         const TUnit& cu = CharUnit(c);
+        if (cu.Dead || c.Ghost || FNow < c.FeigningUntil) continue;
+        // Most creatures stand far from every character: that needs no exact distance.
+        const double dx = u.X - cu.X, dy = u.Y - cu.Y;
+        if (dx * dx + dy * dy > kAggroRange * kAggroRange * 1.01) continue;
         // A character in stealth is noticed only much closer.
         const double reach = Stealthed(cu) ? kAggroRange * kStealthAggro : kAggroRange;
-        if (cu.Dead || c.Ghost || FNow < c.FeigningUntil || DistanceBetween(u, cu) > reach || !InSight(u, cu)) continue;
+        if (DistanceBetween(u, cu) > reach || !InSight(u, cu)) continue;
         u.TargetId = cu.Id;
         u.NextSwing = FNow + 1500;
         Note(CharacterIndexOfUnit(cu.Id), "aggro", u.Name);

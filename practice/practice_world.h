@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -167,7 +168,7 @@ struct TUnit {
   int32_t Happiness = 3;
   bool Attacking = false;  // pets: sent against a target
   bool Summoned = true;    // pets: out (alive or dead) rather than dismissed
-  bool HasAura(const std::string& name) const;
+  bool HasAura(std::string_view name) const;
   int32_t HealthPercent() const;
 };
 

@@ -455,6 +455,7 @@ void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor c
                                 std::max(FOverlayDirty.Right, line.Right), std::max(FOverlayDirty.Bottom, line.Bottom)};
   } else if (SimWindow* win = Window(target)) {
     win->Client.DrawLine(from, to, color, penWidth);
+    ++win->ClientDrawings;
   }
 }
 

@@ -55,6 +55,7 @@ struct SimWindow {
   TRect WindowRect;           // outer rectangle on the screen
   TPoint ClientOffset{0, 0};  // client top-left relative to WindowRect's top-left
   TBitmap Client;             // the client area's pixels; its size is the client size
+  uint64_t ClientDrawings = 0;  // lines drawn on the client through the screen's DrawLine
   bool Alive = true;
   bool Visible = true;
   bool Minimized = false;  // shown only as a task-bar button: off the screen, out of reach of clicks

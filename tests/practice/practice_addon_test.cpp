@@ -89,7 +89,8 @@ TEST(PracticeEncoder, BlockReadsBackAtEveryClientSize) {
   }
 }
 
-// Repainting only the lines that changed leaves the same pixels as painting the new block whole.
+// Repainting only the lines (or, over an untouched client, the squares) that changed leaves the same
+// pixels as painting the new block whole; at a size where squares overlap, lines are painted whole.
 TEST(PracticeEncoder, PaintingTheChangedLinesEqualsPaintingTheWholeBlock) {
   auto blockOf = [](uint8_t seed) {
     TBlock block{};
@@ -104,14 +105,29 @@ TEST(PracticeEncoder, PaintingTheChangedLinesEqualsPaintingTheWholeBlock) {
   TBlock after = before;
   after[2] = blockOf(77)[2];
   after[11] = blockOf(5)[11];
-  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1024, 768}, {1366, 768}, {320, 240}}) {
-    plat::TBitmap changed(w, h, plat::RGBColor(1, 2, 3)), whole(w, h, plat::RGBColor(1, 2, 3));
+  after[6][40] ^= 0x5A;  // one square of a line, and its checksum's
+  after[6][4 + after[6][2]] ^= 0x01;
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1024, 768}, {1366, 768}, {1270, 950}, {320, 240}}) {
+    plat::TBitmap changed(w, h, plat::RGBColor(1, 2, 3)), squares(w, h, plat::RGBColor(1, 2, 3)),
+        whole(w, h, plat::RGBColor(1, 2, 3));
     PaintBlock(changed, before);
     PaintBlockChanges(changed, after, before);
+    PaintBlock(squares, before);
+    PaintBlockChanges(squares, after, before, true);
     PaintBlock(whole, after);
     EXPECT_TRUE(changed.Pixels() == whole.Pixels()) << w << "x" << h;
+    EXPECT_TRUE(squares.Pixels() == whole.Pixels()) << w << "x" << h;
     EXPECT_EQ(practice_test::SampleLine(changed, 3), after[2]);
   }
+  // Too small a client for the squares to lie side by side (unreadable anyway): the changed lines
+  // are painted whole, in the one order that covers a widened square's neighbour as before.
+  for (size_t sq = 0; sq < 25; sq += 2) after[4][3 * sq + 1] ^= 0x33;  // every other square of a line
+  plat::TBitmap changed(120, 90, plat::RGBColor(1, 2, 3)), squares(120, 90, plat::RGBColor(1, 2, 3));
+  PaintBlock(changed, before);
+  PaintBlockChanges(changed, after, before);
+  PaintBlock(squares, before);
+  PaintBlockChanges(squares, after, before, true);
+  EXPECT_TRUE(squares.Pixels() == changed.Pixels());
 }
 
 TEST(PracticeEncoder, ReaderGeometryOfTheTestMatchesTheKnownSizes) {
