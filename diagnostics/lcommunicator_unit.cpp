@@ -92,6 +92,16 @@ void TClientCommunicator::SendWithLengthManagement(const std::string& msg, const
   }
 }
 
+void TClientCommunicator::SendWithLengthManagement(std::string&& msg, const std::string& idGiven) {
+  if (idGiven.empty() || idGiven.find(';') != std::string::npos || msg.size() > CONST_MESSAGE_MAX_SIZE) {
+    SendWithLengthManagement(static_cast<const std::string&>(msg), idGiven);
+    return;
+  }
+  msg.insert(0, idGiven.size() + 1, ';');
+  msg.replace(0, idGiven.size(), idGiven);
+  Enqueue(std::move(msg));
+}
+
 void TClientCommunicator::Enqueue(std::string line) {
   const bool debugNotice = IsDebugLine(line);  // judged before the text may move to a cold buffer
   if (FSendBuffer.size() >= CONST_SEND_QUEUE_MAX_LINES) {

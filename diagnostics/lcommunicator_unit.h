@@ -36,6 +36,8 @@ class TClientCommunicator {
 
   // Queues Msg under Id (a fresh id when empty); a long message leaves as parts at once.
   void SendWithLengthManagement(const std::string& msg, const std::string& id);
+  // The same; a short message becomes the queued line in its own buffer.
+  void SendWithLengthManagement(std::string&& msg, const std::string& id);
   // Ten capital letters from "A" to "Y".
   static std::string NewReqId();
   bool IsConnected() const { return FComponent.IsConnected(); }

@@ -13,10 +13,16 @@ TDebugManager::~TDebugManager() {
   FComm.reset();  // before the socket it uses
 }
 
-void TDebugManager::DeclareBegin(const std::string& name) {
-  if (DM && DM->FComm) DM->FComm->SendWithLengthManagement(DM->FCurProgId + ";DB;" + name, "DEBUG");
+void TDebugManager::Declare(std::string_view kind, std::string_view name) {
+  if (!DM || !DM->FComm) return;
+  static const std::string kId = "DEBUG";
+  std::string msg;
+  // Room for the id that the communicator puts in front: the line is then built in this buffer.
+  msg.reserve(kId.size() + 1 + DM->FCurProgId.size() + kind.size() + name.size());
+  msg.append(DM->FCurProgId).append(kind).append(name);
+  DM->FComm->SendWithLengthManagement(std::move(msg), kId);
 }
 
-void TDebugManager::DeclareEnd(const std::string& name) {
-  if (DM && DM->FComm) DM->FComm->SendWithLengthManagement(DM->FCurProgId + ";DE;" + name, "DEBUG");
-}
+void TDebugManager::DeclareBegin(std::string_view name) { Declare(";DB;", name); }
+
+void TDebugManager::DeclareEnd(std::string_view name) { Declare(";DE;", name); }

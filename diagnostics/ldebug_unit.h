@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "diagnostics/lcommunicator_unit.h"
 
@@ -20,12 +21,15 @@ class TDebugManager {
   TDebugManager& operator=(const TDebugManager&) = delete;
 
   // Queue «DEBUG;<prog id>;DB;<name>» / «...;DE;<name>» through the global DM; nothing without one.
-  static void DeclareBegin(const std::string& name);
-  static void DeclareEnd(const std::string& name);
+  static void DeclareBegin(std::string_view name);
+  static void DeclareEnd(std::string_view name);
 
   TClientCommunicator* DebugClient_Comm() { return FComm.get(); }
 
  private:
+  // Queues «DEBUG;<prog id><kind><name>» in one buffer.
+  static void Declare(std::string_view kind, std::string_view name);
+
   std::string FCurProgId;
   std::unique_ptr<plat::IUdpSocket> DebugClientUDP;
   std::unique_ptr<TClientCommunicator> FComm;
@@ -36,11 +40,12 @@ extern TDebugManager* DM;
 // Announces a handler for the length of a scope: the end notice goes out on every exit.
 class TDeclareScope {
  public:
-  explicit TDeclareScope(std::string name) : FName(std::move(name)) { TDebugManager::DeclareBegin(FName); }
+  // The name is a literal: it is kept by address, not copied.
+  explicit TDeclareScope(const char* name) : FName(name) { TDebugManager::DeclareBegin(FName); }
   ~TDeclareScope() { TDebugManager::DeclareEnd(FName); }
   TDeclareScope(const TDeclareScope&) = delete;
   TDeclareScope& operator=(const TDeclareScope&) = delete;
 
  private:
-  std::string FName;
+  const char* FName;
 };
