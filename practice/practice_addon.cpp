@@ -129,13 +129,22 @@ void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* s
     const TLineBytes& b = block[static_cast<size_t>(line)];
     if (shown && (*shown)[static_cast<size_t>(line)] == b) continue;
     if (shown && squaresOnly && g.Disjoint) {
+      // A few squares are filled on their own; more, and the line is cheaper painted whole.
       const TLineBytes& was = (*shown)[static_cast<size_t>(line)];
-      for (int32_t sq = 0; sq < 25; ++sq) {
+      std::array<int32_t, 25> changed{};
+      int32_t n = 0;
+      for (int32_t sq = 0; sq < 25 && n <= 4; ++sq) {
         const size_t at = static_cast<size_t>(3 * sq);
-        if (b[at] == was[at] && b[at + 1] == was[at + 1] && b[at + 2] == was[at + 2]) continue;
-        client.FillRect(g.Squares[static_cast<size_t>(line * 25 + sq)], plat::RGBColor(b[at], b[at + 1], b[at + 2]));
+        if (b[at] != was[at] || b[at + 1] != was[at + 1] || b[at + 2] != was[at + 2]) changed[static_cast<size_t>(n++)] = sq;
       }
-      continue;
+      if (n <= 4) {
+        for (int32_t k = 0; k < n; ++k) {
+          const size_t at = static_cast<size_t>(3 * changed[static_cast<size_t>(k)]);
+          client.FillRect(g.Squares[static_cast<size_t>(line * 25 + changed[static_cast<size_t>(k)])],
+                          plat::RGBColor(b[at], b[at + 1], b[at + 2]));
+        }
+        continue;
+      }
     }
     // A line's squares share their rows and lie side by side: its first row is painted square by
     // square, the others are copies of it.
@@ -300,7 +309,7 @@ std::vector<uint8_t> TAddon::Record1() {
   p.Put(Clamp(c->XpMax, 0xFFFFFFFF), 4);
   p.Put(Idx(FWorld.SubZoneOf(u)), 2);
   p.Put(Idx(FWorld.ZoneOf(u)), 2);
-  p.Put(FWorld.PartyOf(*c).empty() ? 0 : 1, 1);
+  p.Put(FWorld.HasPartyMembers(*c) ? 1 : 0, 1);
   p.Put(Clamp(c->Account, 255), 1);
   return p.Take();
 }
@@ -481,14 +490,22 @@ std::vector<uint8_t> TAddon::Record11() {
   const size_t n = std::min(slots.size() - first, static_cast<size_t>(kMaxEntriesPerRecord));
   TPayload p;
   p.Put(static_cast<int64_t>(n), 1);
+  // The slots go up in (bag, slot) order, as the bags are kept: one walk finds them all.
+  static const TSlot kEmpty;
+  auto it = n ? c->Bags.lower_bound(slots[first]) : c->Bags.end();
   for (size_t i = first; i < first + n; ++i) {
-    auto it = c->Bags.find(slots[i]);
-    const TSlot empty;
-    const TSlot& s = it == c->Bags.end() ? empty : it->second;
-    const TItemKind* k = FWorld.ItemKind(s.Item);
+    while (it != c->Bags.end() && it->first < slots[i]) ++it;
+    const TSlot& s = it != c->Bags.end() && it->first == slots[i] ? it->second : kEmpty;
+    int32_t text = 0;
+    if (s.Item.empty()) {
+      text = Ref(FSlotVide);
+    } else {
+      const TItemKind* k = FWorld.ItemKind(s.Item);
+      text = k ? LinkIdx(*k) : Idx("|h[" + s.Item + "]|h");
+    }
     p.Put(slots[i].first, 1);
     p.Put(slots[i].second, 1);
-    p.Put(s.Item.empty() ? Ref(FSlotVide) : k ? LinkIdx(*k) : Idx("|h[" + s.Item + "]|h"), 2);
+    p.Put(text, 2);
     p.Put(slots[i].first == 5 ? (s.Broken ? 1 : 0) : Clamp(s.Count, 255), 1);
   }
   return p.Take();

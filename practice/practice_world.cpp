@@ -107,6 +107,13 @@ std::vector<int32_t> TPracticeWorld::PartyOf(const TCharacter& c) const {
   return members;
 }
 
+bool TPracticeWorld::HasPartyMembers(const TCharacter& c) const {
+  if (!c.InGroup) return false;
+  for (const TCharacter& o : FCharacters)
+    if (o.InGroup && o.UnitId != c.UnitId) return true;
+  return false;
+}
+
 bool TPracticeWorld::IsLootable(const TUnit& u, const TCharacter& c) const {
   if (u.Kind != TUnitKind::Creature || !u.Dead) return false;
   if (u.HasLoot && !u.Looted) return true;
