@@ -72,8 +72,8 @@ void TInterfaceOrvane::AcquisitionDonneesType1(TLigne& line) {
   p.IndexOrvane = r.NameIndex;
   p.LastUpdate = CurrentTick();
   Keep(p.Name, TexteRef(p.IndexOrvane));
-  p.Classe = Texte(r.ClassIndex);
-  p.Race = Texte(r.RaceIndex);
+  Keep(p.Classe, TexteRef(r.ClassIndex));
+  Keep(p.Race, TexteRef(r.RaceIndex));
   p.SetLevel(r.Level);
   p.HealthMax = r.HealthMax;
   p.PowerType = TCreatureManager::IntToPowerType(r.PowerKind);
@@ -81,7 +81,7 @@ void TInterfaceOrvane::AcquisitionDonneesType1(TLigne& line) {
   p.Money = r.Money;
   p.XP = r.XP;
   p.XPMax = r.XPMax;
-  p.DeplacementManager->ZoneManager->SetCurrentZone(Texte(r.ZoneIndex));
+  p.DeplacementManager->ZoneManager->SetCurrentZone(TexteRef(r.ZoneIndex));
   p.InsInAGroupOrRaid = FlagIs1(r.InGroup);
   // Only an account of the list can become current; 0 or a number past the list keeps the current one.
   if (r.Account >= 1 && r.Account <= static_cast<int32_t>(Comptes.size()))
@@ -89,8 +89,8 @@ void TInterfaceOrvane::AcquisitionDonneesType1(TLigne& line) {
 }
 
 void TInterfaceOrvane::ApplyCasting(TCreature& p, int32_t c, int32_t h) {
-  if (c != 0 && !Texte(c).empty()) {
-    p.SetCurrentSpell(p.SpellBook->FindSpell(Texte(c)));  // nothing when the book does not hold it
+  if (c != 0 && !TexteRef(c).empty()) {
+    p.SetCurrentSpell(p.SpellBook->FindSpell(TexteRef(c)));  // nothing when the book does not hold it
     if (p.CurrentSpell()) {
       p.CurrentSpell()->CastingEnCours = true;
       p.SpellBook->ChannelingEnCours = false;
@@ -216,7 +216,7 @@ void TInterfaceOrvane::AcquisitionDonneesType10(TLigne& line) {
       M.Mess("spellbook non assigné");
       continue;
     }
-    p->SpellBook->AddOrUpdateSpell(e.Offset, static_cast<uint8_t>(e.BookType), Texte(e.DescIndex));
+    p->SpellBook->AddOrUpdateSpell(e.Offset, static_cast<uint8_t>(e.BookType), TexteRef(e.DescIndex));
   }
 }
 
