@@ -18,13 +18,6 @@ bool TLigne::Checksum() const {
   return sum == Data[static_cast<size_t>(n + 4)] * 256 + Data[static_cast<size_t>(n + 5)];
 }
 
-int32_t TLigne::Decode(int32_t AFrom, int32_t ASize) {
-  uint32_t value = 0;
-  for (int32_t k = 0; k < ASize; ++k) value = value * 256u + Byte(AFrom + k);
-  DecodageIndex = AFrom + ASize;
-  return static_cast<int32_t>(value);
-}
-
 // --- TInterfaceOrvane: capture and lines ------------------------------------------------------------
 
 TInterfaceOrvane::TInterfaceOrvane(TCreatureManager* AParentCreatureManager, const std::string& ARepertoireWTF)

@@ -29,7 +29,13 @@ class TLigne {
   bool Checksum() const;
   // Big-endian value of bytes AFrom .. AFrom+ASize-1 (bytes outside 1..75 read as 0), wrapping in
   // 32 bits; the next value in sequence then starts after them.
-  int32_t Decode(int32_t AFrom, int32_t ASize);
+  // (Inline: the records read every field through it, five times a second per window.)
+  int32_t Decode(int32_t AFrom, int32_t ASize) {
+    uint32_t value = 0;
+    for (int32_t k = 0; k < ASize; ++k) value = value * 256u + Byte(AFrom + k);
+    DecodageIndex = AFrom + ASize;
+    return static_cast<int32_t>(value);
+  }
   int32_t Decode(int32_t ASize) { return Decode(DecodageIndex, ASize); }
   // Byte i (1 to 75); 0 outside.
   uint8_t Byte(int32_t i) const { return i >= 1 && i <= kBytes ? Data[static_cast<size_t>(i)] : 0; }
