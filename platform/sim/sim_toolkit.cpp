@@ -221,16 +221,35 @@ class SimProgressBar final : public SimControl<plat::IProgressBar> {
   int32_t FPosition = 0;
 };
 
+// The text is kept in one buffer, as a real text box keeps it: a log of a day has hundreds of
+// thousands of short lines, and a string each would cost several times their text.
 class SimMemo final : public SimControl<plat::IMemo> {
  public:
   using SimControl::SimControl;
-  void AddLine(const std::string& line) override { FLines.push_back(line); }
-  void Clear() override { FLines.clear(); }
-  int32_t LineCount() const override { return static_cast<int32_t>(FLines.size()); }
-  std::vector<std::string> Lines() const override { return FLines; }
+  void AddLine(const std::string& line) override {
+    FStarts.push_back(FText.size());
+    FText += line;
+  }
+  void Clear() override {
+    FText.clear();
+    FStarts.clear();
+    FText.shrink_to_fit();
+    FStarts.shrink_to_fit();
+  }
+  int32_t LineCount() const override { return static_cast<int32_t>(FStarts.size()); }
+  std::vector<std::string> Lines() const override {
+    std::vector<std::string> lines;
+    lines.reserve(FStarts.size());
+    for (size_t i = 0; i < FStarts.size(); ++i) {
+      const size_t end = i + 1 < FStarts.size() ? FStarts[i + 1] : FText.size();
+      lines.emplace_back(FText, FStarts[i], end - FStarts[i]);
+    }
+    return lines;
+  }
 
  private:
-  std::vector<std::string> FLines;
+  std::string FText;            // the lines one after the other
+  std::vector<size_t> FStarts;  // where each line begins in FText
 };
 
 class SimPageControl final : public SimControl<plat::IPageControl> {
