@@ -17,13 +17,6 @@ bool InGrid(int32_t bag, int32_t slot) {
 // The first field of a "name;minimum level" entry, as TStringManager::GetField reads it.
 std::string_view NameOfEntry(const std::string& entry) { return std::string_view(entry).substr(0, entry.find(';')); }
 
-// The item names of a list of "name;minimum level" entries (plain names stay as they are).
-std::vector<std::string> NamesOf(const std::vector<std::string>& entries) {
-  std::vector<std::string> names;
-  for (const std::string& entry : entries) names.push_back(SM.GetField(entry, 1, ';'));
-  return names;
-}
-
 }  // namespace
 
 TSacADos::TSacADos(TCreature* owner) : FCreatureOwner(owner) {
@@ -190,32 +183,31 @@ bool TSacADos::BaguetteIsAvailable() const {
   return weapon && weapon->Name != "slotvide" && !weapon->IsBroken;
 }
 
-// A name listed twice (the food list holds one) is counted once.
-int32_t TSacADos::CountAllOf(const std::vector<std::string>& names) const {
+// A name listed twice (the food list holds one) is counted once. With levels, the entries are
+// "name;minimum level"; only the names holding `part` count (all of them when it is empty).
+int32_t TSacADos::CountAllOf(const std::vector<std::string>& entries, bool levels, std::string_view part) const {
+  std::vector<std::string_view> counted;
+  counted.reserve(entries.size());
   int32_t total = 0;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) !=
-        names.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
-    total += CountItem(names[i]);
+  for (const std::string& entry : entries) {
+    const std::string_view name = levels ? NameOfEntry(entry) : std::string_view(entry);
+    if (name.find(part) == std::string_view::npos) continue;
+    if (std::find(counted.begin(), counted.end(), name) != counted.end()) continue;
+    counted.push_back(name);
+    total += QtyOfCellsNamed(name);
   }
   return total;
 }
 
 int32_t TSacADos::CountNourritureInvoquee() const {
-  return CountAllOf(std::vector<std::string>(std::begin(kPainsInvoques), std::end(kPainsInvoques)));
+  static const std::vector<std::string> kNames(std::begin(kPainsInvoques), std::end(kPainsInvoques));
+  return CountAllOf(kNames, false, "");
 }
 
-int32_t TSacADos::CountBoissonInvoquee() const {
-  std::vector<std::string> conjured;
-  for (const std::string& name : NamesOf(BoissonList))
-    if (name.find("invoqué") != std::string::npos) conjured.push_back(name);
-  return CountAllOf(conjured);
-}
-
-int32_t TSacADos::CountBoissonTotale() const { return CountAllOf(NamesOf(BoissonList)); }
-int32_t TSacADos::CountNourritureTotale() const { return CountAllOf(NamesOf(BouffeList)); }
-int32_t TSacADos::CountBandages() const { return CountAllOf(BandagesList); }
+int32_t TSacADos::CountBoissonInvoquee() const { return CountAllOf(BoissonList, true, "invoqué"); }
+int32_t TSacADos::CountBoissonTotale() const { return CountAllOf(BoissonList, true, ""); }
+int32_t TSacADos::CountNourritureTotale() const { return CountAllOf(BouffeList, true, ""); }
+int32_t TSacADos::CountBandages() const { return CountAllOf(BandagesList, false, ""); }
 
 TItem* TSacADos::FirstAllowedAtLevel(const std::vector<std::string>& entries) const {
   const int32_t level = FCreatureOwner ? FCreatureOwner->GetLevel() : 0;

@@ -98,7 +98,7 @@ class TSacADos {
   void ListOccupiedCells();
   TItem* FirstFoundOf(const std::vector<std::string>& names) const;
   TItem* FirstAllowedAtLevel(const std::vector<std::string>& entries) const;
-  int32_t CountAllOf(const std::vector<std::string>& names) const;
+  int32_t CountAllOf(const std::vector<std::string>& entries, bool levels, std::string_view part) const;
 
   TCreature* FCreatureOwner;
   std::array<std::array<std::unique_ptr<TItem>, CONST_SAC_NB_COLUMNS>, CONST_SAC_NB_ROWS> FSacADos;
