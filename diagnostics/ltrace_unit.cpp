@@ -97,18 +97,22 @@ void TMessenger::Save() {
 }
 
 void TTrace_Form::NoteLine(const std::string& line) {
-  if (FSaveValid) FUnsaved.push_back(line);
+  if (!FSaveValid) return;
+  FUnsaved += line;
+  FUnsaved += "\r\n";
+  ++FUnsavedLines;
 }
 
 void TTrace_Form::ClearLog() {
   FMemo->Clear();
   FSaveValid = false;
   FUnsaved.clear();
+  FUnsavedLines = 0;
 }
 
 bool TTrace_Form::CanAppend(const std::string& path) const {
   if (!FSaveValid || path != FSavedPath) return false;
-  if (FMemo->LineCount() != FSavedLineCount + static_cast<int64_t>(FUnsaved.size())) return false;
+  if (FMemo->LineCount() != FSavedLineCount + FUnsavedLines) return false;
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
   return !ec && size == FSavedBytes;
@@ -119,14 +123,19 @@ void TTrace_Form::SaveLog(const char* FileName) {
   const std::filesystem::path absolute = std::filesystem::absolute(FileName, ec);
   const std::string path = ec ? std::string(FileName) : absolute.string();
   const bool append = !ec && CanAppend(path);
-  std::vector<std::string> all;
-  if (!append) all = FMemo->Lines();
-  const std::vector<std::string>& lines = append ? FUnsaved : all;
-  FSaveValid = false;
   std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
+  int64_t lineCount = 0;
+  if (append) {
+    text.swap(FUnsaved);
+    lineCount = FUnsavedLines;
+  } else {
+    for (const std::string& l : FMemo->Lines()) text += l + "\r\n", ++lineCount;
+  }
+  FSaveValid = false;
   const uint64_t bytes = text.size();
   FUnsaved.clear();
+  FUnsaved.shrink_to_fit();
+  FUnsavedLines = 0;
   // Read-only folder, locked file or a write that failed half-way: a rewrite leaves the old file
   // whole, and a half-written tail is cut off again.
   const bool written = append ? plat::WriteFileData(FileName, text, true) : plat::ReplaceFile(FileName, text);
@@ -139,7 +148,7 @@ void TTrace_Form::SaveLog(const char* FileName) {
   }
   if (ec) return;
   FSavedBytes = append ? FSavedBytes + bytes : bytes;
-  FSavedLineCount = append ? FSavedLineCount + static_cast<int64_t>(lines.size()) : static_cast<int64_t>(lines.size());
+  FSavedLineCount = append ? FSavedLineCount + lineCount : lineCount;
   FSavedPath = path;
   FSaveValid = true;
 }

@@ -122,7 +122,10 @@ class TTrace_Form {
   std::string FSavedPath;
   int64_t FSavedLineCount = 0;
   uint64_t FSavedBytes = 0;
-  std::vector<std::string> FUnsaved;
+  // As they will be appended to the file, each ended by CR LF (one buffer: a day without a warning
+  // gathers hundreds of thousands of lines).
+  std::string FUnsaved;
+  int64_t FUnsavedLines = 0;
 
   std::unique_ptr<plat::IForm> FForm;
   std::vector<std::unique_ptr<plat::ILabel>> FLabels;
