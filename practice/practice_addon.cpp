@@ -30,13 +30,9 @@ int32_t DistanceClass(double d) {
 TPayload::TPayload() { FBytes.reserve(kLineBytes); }
 
 void TPayload::Put(int64_t value, int32_t size) {
-  if (size <= 0) return;
-  const size_t at = FBytes.size();
-  FBytes.resize(at + static_cast<size_t>(size));
-  uint8_t* out = FBytes.data() + at;
   // Bytes beyond the eighth are zeros (a wide zero-filled field), never a shift past the value.
   for (int32_t k = size - 1; k >= 0; --k)
-    *out++ = k >= 8 ? 0 : static_cast<uint8_t>((static_cast<uint64_t>(value) >> (8 * k)) & 0xFF);
+    FBytes.push_back(k >= 8 ? 0 : static_cast<uint8_t>((static_cast<uint64_t>(value) >> (8 * k)) & 0xFF));
 }
 
 TLineBytes EncodeLine(uint8_t id, uint8_t type, const std::vector<uint8_t>& payload) {
