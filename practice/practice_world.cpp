@@ -332,13 +332,14 @@ void TPracticeWorld::StepWear(TCharacter& c) {
 
 void TPracticeWorld::StepAuras(TUnit& u) {
   for (size_t i = 0; i < u.Auras.size();) {
-    TAura a = u.Auras[i];
-    if (a.Until != 0 && FNow >= a.Until) {
+    const TAura& at = u.Auras[i];
+    if (at.Until != 0 && FNow >= at.Until) {
       u.Auras.erase(u.Auras.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    if (a.TickAmount != 0 && FNow >= a.NextTick) {
+    if (at.TickAmount != 0 && FNow >= at.NextTick) {
       u.Auras[i].NextTick = FNow + 2000;
+      const TAura a = at;  // a copy: the damage below may change the list
       if (a.Debuff) {
         TUnit* source = Unit(a.SourceId);
         DealDamage(source ? *source : u, u, a.TickAmount, a.Name);
