@@ -329,9 +329,14 @@ void SimPlatform::DrawCursor(CursorHandle cursor, TBitmap& bmp) {
   auto it = FCursors.find(cursor);
   if (it == FCursors.end()) return;
   const TBitmap& img = it->second.Image;
-  for (int32_t y = 0; y < img.Height(); ++y)
-    for (int32_t x = 0; x < img.Width(); ++x)
-      if (img.Pixel(x, y) != kTransparent) bmp.SetPixel(x, y, img.Pixel(x, y));
+  // Row by row, inside both pictures (what falls outside bmp is left out, as SetPixel leaves it).
+  const int32_t w = std::min(img.Width(), bmp.Width()), h = std::min(img.Height(), bmp.Height());
+  for (int32_t y = 0; y < h; ++y) {
+    const TColor* from = img.Row(y);
+    TColor* to = bmp.Row(y);
+    for (int32_t x = 0; x < w; ++x)
+      if (from[x] != kTransparent) to[x] = from[x];
+  }
 }
 
 TPoint SimPlatform::CursorHotSpot(CursorHandle cursor) {
