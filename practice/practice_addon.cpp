@@ -117,8 +117,8 @@ const TBlockGeometry& GeometryFor(int32_t w, int32_t h) {
 }
 
 // Every line, or those that differ from what is shown. A line is painted whole (something else may
-// have drawn over part of it since), unless `squares` says the client shows exactly `shown`: then
-// only the squares that differ are.
+// have drawn over part of it since), unless `squaresOnly` says the client shows exactly `shown`:
+// then only the squares that differ are.
 void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* shown, bool squaresOnly = false) {
   const TBlockGeometry& g = GeometryFor(client.Width(), client.Height());
   for (int32_t line = 0; line < 12; ++line) {
@@ -487,8 +487,9 @@ std::vector<uint8_t> TAddon::Record11() {
   TPayload p;
   p.Put(static_cast<int64_t>(n), 1);
   // The slots go up in (bag, slot) order, as the bags are kept: one walk finds them all.
+  if (n == 0) return p.Take();
   static const TSlot kEmpty;
-  auto it = n ? c->Bags.lower_bound(slots[first]) : c->Bags.end();
+  auto it = c->Bags.lower_bound(slots[first]);
   for (size_t i = first; i < first + n; ++i) {
     while (it != c->Bags.end() && it->first < slots[i]) ++it;
     const TSlot& s = it != c->Bags.end() && it->first == slots[i] ? it->second : kEmpty;
