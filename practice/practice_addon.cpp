@@ -27,17 +27,38 @@ int32_t DistanceClass(double d) {
 
 // --- Bytes and pixels -----------------------------------------------------------------------------
 
-TPayload::TPayload() { FBytes.reserve(kLineBytes); }
-
 void TPayload::Put(int64_t value, int32_t size) {
-  // Bytes beyond the eighth are zeros (a wide zero-filled field), never a shift past the value.
-  for (int32_t k = size - 1; k >= 0; --k)
-    FBytes.push_back(k >= 8 ? 0 : static_cast<uint8_t>((static_cast<uint64_t>(value) >> (8 * k)) & 0xFF));
+  if (size <= 0) return;
+  const auto u = static_cast<uint64_t>(value);
+  if (FSize + static_cast<size_t>(size) <= kRoom) {
+    uint8_t* out = FBytes.data() + FSize;
+    FSize += static_cast<size_t>(size);
+    // Bytes beyond the eighth are zeros (a wide zero-filled field), never a shift past the value.
+    for (int32_t k = size - 1; k >= 8; --k) *out++ = 0;
+    for (int32_t k = std::min(size, 8) - 1; k >= 0; --k) *out++ = static_cast<uint8_t>(u >> (8 * k));
+    return;
+  }
+  for (int32_t k = size - 1; k >= 0; --k, ++FSize)
+    if (FSize < kRoom) FBytes[FSize] = k >= 8 ? 0 : static_cast<uint8_t>(u >> (8 * k));
+}
+
+void TPayload::Append(const char* bytes, size_t n) {
+  const size_t kept = FSize < kRoom ? std::min(n, kRoom - FSize) : 0;
+  std::copy(bytes, bytes + kept, FBytes.data() + FSize);
+  FSize += n;
+}
+
+std::vector<uint8_t> TPayload::Bytes() const {
+  return std::vector<uint8_t>(FBytes.begin(), FBytes.begin() + static_cast<std::ptrdiff_t>(std::min(FSize, kRoom)));
 }
 
 TLineBytes EncodeLine(uint8_t id, uint8_t type, const std::vector<uint8_t>& payload) {
+  return EncodeLine(id, type, payload.data(), payload.size());
+}
+
+TLineBytes EncodeLine(uint8_t id, uint8_t type, const uint8_t* payload, size_t size) {
   TLineBytes line{};
-  size_t n = payload.size();
+  size_t n = size;
   if (n > static_cast<size_t>(kMaxPayload)) {
     M.Error("TAddon.EncodeLine : charge trop longue, coupee a 70 octets, type", static_cast<int32_t>(type));
     n = kMaxPayload;
@@ -277,7 +298,9 @@ void TAddon::InternWorld() {
 
 void TAddon::PutBuffs(TPayload& p, const TUnit& u, int32_t room) {
   // room: how many indexes fit after the fixed part; debuffs keep up to half of it.
-  std::vector<int32_t> buffs, debuffs;
+  std::vector<int32_t>& buffs = FBuffs;
+  std::vector<int32_t>& debuffs = FDebuffs;
+  buffs.clear(), debuffs.clear();
   for (const TAura& a : u.Auras) (a.Debuff ? debuffs : buffs).push_back(Idx(a.Name));
   const size_t d = std::min(debuffs.size(), static_cast<size_t>(room / 2));
   const size_t b = std::min(buffs.size(), static_cast<size_t>(room) - d);
@@ -288,10 +311,9 @@ void TAddon::PutBuffs(TPayload& p, const TUnit& u, int32_t room) {
   for (size_t i = 0; i < d2; ++i) p.Put(debuffs[i], 2);
 }
 
-std::vector<uint8_t> TAddon::Record1() {
-  TPayload p;
+void TAddon::PutRecord1(TPayload& p) {
   const TCharacter* c = FWorld.Character(FCharacter);
-  if (!c) return {};
+  if (!c) return;
   const TUnit& u = FWorld.CharUnit(*c);
   p.Put(Idx(u.Name), 2);
   p.Put(Idx(c->Classe), 2);
@@ -307,13 +329,12 @@ std::vector<uint8_t> TAddon::Record1() {
   p.Put(Idx(FWorld.ZoneOf(u)), 2);
   p.Put(FWorld.HasPartyMembers(*c) ? 1 : 0, 1);
   p.Put(Clamp(c->Account, 255), 1);
-  return p.Take();
+  return;
 }
 
-std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
-  TPayload p;
+void TAddon::PutRecord3(TPayload& p, uint64_t now, std::pair<int32_t, int32_t> lootPos) {
   const TCharacter* c = FWorld.Character(FCharacter);
-  if (!c) return {};
+  if (!c) return;
   const TUnit& u = FWorld.CharUnit(*c);
   const TUnit* t = FWorld.Unit(u.TargetId);
   const TPracticeSpell* cast = c->Casting ? &c->Spells[static_cast<size_t>(c->Casting->SpellIndex)] : nullptr;
@@ -346,18 +367,17 @@ std::vector<uint8_t> TAddon::Record3(uint64_t now, std::pair<int32_t, int32_t> l
   p.Put(0, 4);  // mailbox under the cursor
   p.Put(0, 4);  // innkeeper under the cursor
   PutBuffs(p, u, (kMaxPayload - 52 - 2) / 2);
-  return p.Take();
+  return;
 }
 
-std::vector<uint8_t> TAddon::Record5() {
-  TPayload p;
+void TAddon::PutRecord5(TPayload& p) {
   const TCharacter* c = FWorld.Character(FCharacter);
   const TUnit* t = c ? FWorld.Unit(FWorld.CharUnit(*c).TargetId) : nullptr;
   if (!t) {
     p.Put(Ref(FPasDeCible), 2);
     p.Put(0, 8);  // health, level, power, combat, player, elite
     p.Put(0, 2);  // no buffs, no debuffs
-    return p.Take();
+    return;
   }
   const TCharacter* tc = nullptr;
   for (int32_t i = 1; i <= FWorld.CharacterCount(); ++i)
@@ -370,24 +390,24 @@ std::vector<uint8_t> TAddon::Record5() {
   p.Put(t->Kind == TUnitKind::Character ? 1 : 0, 1);
   p.Put(t->Elite ? 1 : 0, 1);
   PutBuffs(p, *t, (kMaxPayload - 10 - 2) / 2);
-  return p.Take();
+  return;
 }
 
-std::vector<uint8_t> TAddon::Record7() {
+void TAddon::PutRecord7(TPayload& p) {
   const TCharacter* c = FWorld.Character(FCharacter);
-  if (!c) return {};
-  return {static_cast<uint8_t>(c->EnchantMainHand), static_cast<uint8_t>(c->EnchantOffHand)};
+  if (!c) return;
+  p.Put(static_cast<uint8_t>(c->EnchantMainHand), 1);
+  p.Put(static_cast<uint8_t>(c->EnchantOffHand), 1);
 }
 
-std::vector<uint8_t> TAddon::Record8() {
-  TPayload p;
+void TAddon::PutRecord8(TPayload& p) {
   const TCharacter* c = FWorld.Character(FCharacter);
   const TUnit* pet = c ? FWorld.Unit(c->PetUnitId) : nullptr;
   if (!pet || !pet->Summoned) {
     p.Put(Ref(FPasDePet), 2);
     p.Put(0, 17);
     p.Put(0, 2);
-    return p.Take();
+    return;
   }
   const TUnit* target = pet->Attacking ? FWorld.Unit(pet->TargetId) : nullptr;
   bool fighting = target && !target->Dead;
@@ -403,7 +423,7 @@ std::vector<uint8_t> TAddon::Record8() {
   p.Put(fighting ? 1 : 0, 1);
   p.Put(Clamp(pet->Happiness, 255), 1);
   PutBuffs(p, *pet, (kMaxPayload - 19 - 2) / 2);
-  return p.Take();
+  return;
 }
 
 std::vector<const TPracticeSpell*> TAddon::SpellOrder() const {
@@ -431,19 +451,18 @@ const std::vector<const TPracticeSpell*>& TAddon::Spells() {
   return FSpells;
 }
 
-std::vector<uint8_t> TAddon::Record10() {
+void TAddon::PutRecord10(TPayload& p) {
   const auto& spells = Spells();
   const size_t pages = (spells.size() + kMaxEntriesPerRecord - 1) / kMaxEntriesPerRecord;
   const size_t first = pages ? (FSpellPage % pages) * kMaxEntriesPerRecord : 0;
   const size_t n = std::min(spells.size() - first, static_cast<size_t>(kMaxEntriesPerRecord));
-  TPayload p;
   p.Put(static_cast<int64_t>(n), 1);
   for (size_t i = first; i < first + n; ++i) {
     p.Put(Clamp(spells[i]->Offset, 0xFFFF), 2);
     p.Put(spells[i]->BookType, 1);
     p.Put(DescriptionIdx(*spells[i]), 2);
   }
-  return p.Take();
+  return;
 }
 
 std::vector<std::pair<int32_t, int32_t>> TAddon::SlotOrder() const {
@@ -478,16 +497,15 @@ const std::vector<std::pair<int32_t, int32_t>>& TAddon::Slots() {
   return FSlots;
 }
 
-std::vector<uint8_t> TAddon::Record11() {
+void TAddon::PutRecord11(TPayload& p) {
   const TCharacter* c = FWorld.Character(FCharacter);
   const auto& slots = Slots();
   const size_t pages = (slots.size() + kMaxEntriesPerRecord - 1) / kMaxEntriesPerRecord;
   const size_t first = pages ? (FSlotPage % pages) * kMaxEntriesPerRecord : 0;
   const size_t n = std::min(slots.size() - first, static_cast<size_t>(kMaxEntriesPerRecord));
-  TPayload p;
   p.Put(static_cast<int64_t>(n), 1);
   // The slots go up in (bag, slot) order, as the bags are kept: one walk finds them all.
-  if (n == 0) return p.Take();
+  if (n == 0) return;
   static const TSlot kEmpty;
   auto it = c->Bags.lower_bound(slots[first]);
   for (size_t i = first; i < first + n; ++i) {
@@ -505,19 +523,18 @@ std::vector<uint8_t> TAddon::Record11() {
     p.Put(text, 2);
     p.Put(slots[i].first == 5 ? (s.Broken ? 1 : 0) : Clamp(s.Count, 255), 1);
   }
-  return p.Take();
+  return;
 }
 
-std::vector<uint8_t> TAddon::Record12() {
+void TAddon::PutRecord12(TPayload& p) {
   const TCharacter* c = FWorld.Character(FCharacter);
   const auto party = c ? FWorld.PartyOf(*c) : std::vector<int32_t>{};
-  if (party.empty()) return {};
+  if (party.empty()) return;
   const size_t turn = FPartyTurn % party.size();
   const TUnit& m = *FWorld.Unit(party[turn]);
   const TCharacter* mc = nullptr;
   for (int32_t i = 1; i <= FWorld.CharacterCount(); ++i)
     if (FWorld.Character(i)->UnitId == m.Id) mc = FWorld.Character(i);
-  TPayload p;
   p.Put(Idx(m.Name), 2);
   p.Put(static_cast<int64_t>(turn + 1), 1);
   p.Put(Clamp(m.Health, kMax3), 3);
@@ -529,24 +546,20 @@ std::vector<uint8_t> TAddon::Record12() {
   p.Put(Coord(m.X), 3);
   p.Put(Coord(m.Y), 3);
   PutBuffs(p, m, (kMaxPayload - 23 - 2) / 2);
-  return p.Take();
+  return;
 }
 
-std::vector<uint8_t> TAddon::StringRecord(int32_t index, int32_t part) {
+void TAddon::PutStringRecord(TPayload& p, int32_t index, int32_t part) {
   const int32_t parts = FStrings.PartCount(index);
-  if (part < 1 || part > parts) return {};
+  if (part < 1 || part > parts) return;
   const std::string& whole = FStrings.TextRef(index);
   const size_t from = static_cast<size_t>(part - 1) * kMaxPartLength;
   const size_t length = from < whole.size() ? std::min(whole.size() - from, static_cast<size_t>(kMaxPartLength)) : 0;
-  TPayload p;
   p.Put(index, 2);
   p.Put(part, 1);
   p.Put(parts, 1);
   p.Put(static_cast<int64_t>(length), 1);
-  std::vector<uint8_t> bytes = p.Take();
-  bytes.insert(bytes.end(), whole.begin() + static_cast<std::ptrdiff_t>(from),
-               whole.begin() + static_cast<std::ptrdiff_t>(from + length));
-  return bytes;
+  p.Append(whole.data() + from, length);
 }
 
 // --- Cycling --------------------------------------------------------------------------------------
@@ -592,22 +605,25 @@ TBlock TAddon::Build(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
   }
   FReferenced.clear();
   ++FBuildCount;
-  std::vector<std::vector<uint8_t>> records(13);
-  records[1] = Record1();
-  records[3] = Record3(now, lootPos);
-  records[5] = Record5();
-  records[7] = Record7();
-  records[8] = Record8();
-  records[10] = Record10();
-  records[11] = Record11();
-  records[12] = Record12();
-  if (step) NextStep();  // after the records, which tell which texts are wanted now
-  records[2] = StringRecord(FHotPart.first, FHotPart.second);
-  records[6] = StringRecord(FAllPart.first, FAllPart.second);
-  TBlock block{};
+  // Lines 2 and 6 are written after the others, which tell which texts are wanted now.
+  std::array<TPayload, 13> records;
+  PutRecord1(records[1]);
+  PutRecord3(records[3], now, lootPos);
+  PutRecord5(records[5]);
+  PutRecord7(records[7]);
+  PutRecord8(records[8]);
+  PutRecord10(records[10]);
+  PutRecord11(records[11]);
+  PutRecord12(records[12]);
+  if (step) NextStep();
+  PutStringRecord(records[2], FHotPart.first, FHotPart.second);
+  PutStringRecord(records[6], FAllPart.first, FAllPart.second);
+  TBlock block;
   const auto id = static_cast<uint8_t>(FStepCount & 0xFF);
-  for (int32_t k = 1; k <= 12; ++k)
-    block[static_cast<size_t>(k - 1)] = EncodeLine(id, static_cast<uint8_t>(k), records[static_cast<size_t>(k)]);
+  for (int32_t k = 1; k <= 12; ++k) {
+    const TPayload& p = records[static_cast<size_t>(k)];
+    block[static_cast<size_t>(k - 1)] = EncodeLine(id, static_cast<uint8_t>(k), p.Data(), p.Size());
+  }
   return block;
 }
 

@@ -23,20 +23,25 @@ constexpr int32_t kMaxEntriesPerRecord = 13;
 using TLineBytes = std::array<uint8_t, kLineBytes>;
 using TBlock = std::array<TLineBytes, 12>;
 
-// Big-endian values appended one after the other.
+// Big-endian values appended one after the other, kept in place (the block is built many times a
+// second). Bytes past kRoom, far more than a line carries, are counted but not kept.
 class TPayload {
  public:
-  TPayload();
+  static constexpr size_t kRoom = 128;
   void Put(int64_t value, int32_t size);
-  const std::vector<uint8_t>& Bytes() const { return FBytes; }
-  std::vector<uint8_t> Take() { return std::move(FBytes); }
+  void Append(const char* bytes, size_t n);
+  const uint8_t* Data() const { return FBytes.data(); }
+  size_t Size() const { return FSize; }
+  std::vector<uint8_t> Bytes() const;
 
  private:
-  std::vector<uint8_t> FBytes;
+  std::array<uint8_t, kRoom> FBytes;
+  size_t FSize = 0;
 };
 
 // Identifier, type, length, payload, checksum (123 + bytes 1..N+3, high byte first), zeros after.
 // A payload longer than 70 bytes is cut to 70 (and reported): it could not carry its checksum.
+TLineBytes EncodeLine(uint8_t id, uint8_t type, const uint8_t* payload, size_t size);
 TLineBytes EncodeLine(uint8_t id, uint8_t type, const std::vector<uint8_t>& payload);
 
 // Nearest whole number, halves to the even neighbour.
@@ -87,21 +92,41 @@ class TAddon {
   int32_t CharacterIndex() const { return FCharacter; }
 
   // Records, exposed for tests (payloads only).
-  std::vector<uint8_t> Record1();
-  std::vector<uint8_t> Record3(uint64_t now, std::pair<int32_t, int32_t> lootPos);
-  std::vector<uint8_t> Record5();
-  std::vector<uint8_t> Record7();
-  std::vector<uint8_t> Record8();
-  std::vector<uint8_t> Record10();
-  std::vector<uint8_t> Record11();
-  std::vector<uint8_t> Record12();
+  std::vector<uint8_t> Record1() { return PayloadOf(&TAddon::PutRecord1); }
+  std::vector<uint8_t> Record3(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
+    return PayloadOf(&TAddon::PutRecord3, now, lootPos);
+  }
+  std::vector<uint8_t> Record5() { return PayloadOf(&TAddon::PutRecord5); }
+  std::vector<uint8_t> Record7() { return PayloadOf(&TAddon::PutRecord7); }
+  std::vector<uint8_t> Record8() { return PayloadOf(&TAddon::PutRecord8); }
+  std::vector<uint8_t> Record10() { return PayloadOf(&TAddon::PutRecord10); }
+  std::vector<uint8_t> Record11() { return PayloadOf(&TAddon::PutRecord11); }
+  std::vector<uint8_t> Record12() { return PayloadOf(&TAddon::PutRecord12); }
   // A string entry: index, part number, number of parts, length, bytes.
-  std::vector<uint8_t> StringRecord(int32_t index, int32_t part);
+  std::vector<uint8_t> StringRecord(int32_t index, int32_t part) {
+    return PayloadOf(&TAddon::PutStringRecord, index, part);
+  }
   // The spellbook entries and bag slots in the order their pages are sent.
   std::vector<const TPracticeSpell*> SpellOrder() const;
   std::vector<std::pair<int32_t, int32_t>> SlotOrder() const;
 
  private:
+  template <typename... TArgs, typename... TGiven>
+  std::vector<uint8_t> PayloadOf(void (TAddon::*put)(TPayload&, TArgs...), TGiven... given) {
+    TPayload p;
+    (this->*put)(p, given...);
+    return p.Bytes();
+  }
+  // Each record appends its payload to an empty p.
+  void PutRecord1(TPayload& p);
+  void PutRecord3(TPayload& p, uint64_t now, std::pair<int32_t, int32_t> lootPos);
+  void PutRecord5(TPayload& p);
+  void PutRecord7(TPayload& p);
+  void PutRecord8(TPayload& p);
+  void PutRecord10(TPayload& p);
+  void PutRecord11(TPayload& p);
+  void PutRecord12(TPayload& p);
+  void PutStringRecord(TPayload& p, int32_t index, int32_t part);
   void InternWorld();
   void PutBuffs(TPayload& p, const TUnit& u, int32_t room);
   void NextStep();
@@ -159,6 +184,7 @@ class TAddon {
   std::vector<const TPracticeSpell*> FSpells;
   std::vector<std::pair<int32_t, int32_t>> FSpellsKeys;
   const TPracticeSpell* FSpellsData = nullptr;
+  std::vector<int32_t> FBuffs, FDebuffs;  // PutBuffs' lists, kept from one build to the next
 };
 
 // Writes the account's saved variables as the game would: orvane.lua (the string table) and

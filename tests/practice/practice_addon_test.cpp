@@ -62,6 +62,22 @@ TEST(PracticeEncoder, ValuesAreBigEndian) {
   EXPECT_EQ(p.Bytes(), (std::vector<uint8_t>{1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0x34, 7}));
 }
 
+// A payload that outgrows its room still counts every byte, so the line is cut and reported rather
+// than sent as if it fitted; wide fields are zeros above their eighth byte.
+TEST(PracticeEncoder, AnOverlongPayloadIsCountedAndCut) {
+  TPayload p;
+  p.Put(0x0102, 10);
+  EXPECT_EQ(p.Bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
+  for (int i = 0; i < 20; ++i) p.Put(0x0A0B0C0D0E0F, 6);
+  p.Append("xyz", 3);
+  EXPECT_EQ(p.Size(), 133u);
+  EXPECT_EQ(p.Bytes().size(), TPayload::kRoom);
+  const TLineBytes cut = EncodeLine(1, 1, p.Data(), p.Size());
+  EXPECT_EQ(cut[2], 70);
+  EXPECT_EQ(cut[3 + 10], 0x0A);
+  EXPECT_FALSE(practice_test::ValidPayload(cut).empty());
+}
+
 TEST(PracticeEncoder, OrvaneToClientRoundsHalvesToEven) {
   EXPECT_EQ(OrvaneToClient(512, 801, 1024), 400);  // 400.5
   EXPECT_EQ(OrvaneToClient(512, 803, 1024), 402);  // 401.5
