@@ -42,6 +42,9 @@ TPracticeSimWindow::TPracticeSimWindow(sim::SimPlatform& sim, TPracticeWorld& wo
     FClient.OnMouse(FSim.Now(), flags, ToOrvane(client));
     FDirty = true;
   };
+  w->OnClientDrawing = [this] {
+    if (sim::SimWindow* win = FSim.Window(FHandle)) PaintWaitingBlock(*win);
+  };
   FTimer = FSim.Clock().CreateTimer();
   FTimer->SetInterval(100);
   FTimer->SetOnTimer([this] { Refresh(false, false); });
@@ -87,6 +90,7 @@ void TPracticeSimWindow::Refresh(bool read, bool cursors) {
   }
   if (FSim.Now() == FLastRefresh && !FDirty) {
     if (read && FBlockStale) PaintBlockNow(*w);
+    else if (read) PaintWaitingBlock(*w);
     if (cursors && FCursorsStale) SetCursorRegions(*w);
     return;
   }
@@ -96,7 +100,7 @@ void TPracticeSimWindow::Refresh(bool read, bool cursors) {
   FDirty = false;
   FClient.World().AdvanceTo(FSim.Now());
   FBlockStale = true;
-  if (read || FClient.BlockStepDue(FSim.Now())) PaintBlockNow(*w);
+  if (read || FClient.BlockStepDue(FSim.Now())) PaintBlockNow(*w, !read);
   PaintBobber();
   FCursorsStale = true;
   if (cursors) SetCursorRegions(*w);
@@ -110,18 +114,38 @@ void TPracticeSimWindow::SetCursorRegions(sim::SimWindow& w) {
         sim::CursorRegion{ToClient(a.Rect), a.Kind == TCursorKind::Bobber ? FBobberCursor : FLootCursor});
 }
 
-void TPracticeSimWindow::PaintBlockNow(sim::SimWindow& window) {
-  sim::SimWindow* w = &window;
+void TPracticeSimWindow::PaintBlockNow(sim::SimWindow& w, bool mayWait) {
   FBlockStale = false;
+  FBlockWaits = false;
   const TBlock block = FClient.BuildBlock(FSim.Now());
+  // A block that waits on a client showing exactly FPainted ends up painted the same, squares and
+  // all, whether the blocks before it were painted or not.
+  if (mayWait && FBlockPainted && plat::TPoint{w.Client.Width(), w.Client.Height()} == FPaintedSize &&
+      !FBlockOverdrawn && w.ClientDrawings == FDrawingsSeen) {
+    if (block != FPainted) {
+      FWaiting = block;
+      FBlockWaits = true;
+    }
+    return;
+  }
+  PaintShownBlock(w, block);
+}
+
+void TPracticeSimWindow::PaintWaitingBlock(sim::SimWindow& w) {
+  if (!FBlockWaits) return;
+  FBlockWaits = false;
+  PaintShownBlock(w, FWaiting);
+}
+
+void TPracticeSimWindow::PaintShownBlock(sim::SimWindow& w, const TBlock& block) {
   // A client of another size (resized) gets the whole block again, on its own grid.
-  const plat::TPoint size{w->Client.Width(), w->Client.Height()};
+  const plat::TPoint size{w.Client.Width(), w.Client.Height()};
   if (FBlockPainted && size != FPaintedSize) FBlockPainted = false;
   if (!FBlockPainted || block != FPainted) {
-    const bool untouched = !FBlockOverdrawn && w->ClientDrawings == FDrawingsSeen;
-    if (FBlockPainted) PaintBlockChanges(w->Client, block, FPainted, untouched);
-    else PaintBlock(w->Client, block);
-    FDrawingsSeen = w->ClientDrawings;
+    const bool untouched = !FBlockOverdrawn && w.ClientDrawings == FDrawingsSeen;
+    if (FBlockPainted) PaintBlockChanges(w.Client, block, FPainted, untouched);
+    else PaintBlock(w.Client, block);
+    FDrawingsSeen = w.ClientDrawings;
     FBlockOverdrawn = false;
     FPaintedSize = size;
     FPainted = block;
@@ -136,6 +160,7 @@ void TPracticeSimWindow::PaintBobber() {
   const plat::TRect r = shows ? ToClient(o) : plat::TRect{};
   const bool splash = shows && FClient.Character().Bobber.Biting(FClient.World().Now());
   if (r == FBobberPainted && splash == FBobberSplash) return;
+  PaintWaitingBlock(*w);  // the waiting block goes under the bobber, as it would have
   // The block lies within Orvane (1, 1)-(900, 12); a little more is kept clear of doubt.
   const plat::TRect near{0, 0, OrvaneToClient(902, w->Client.Width(), 1024) + 2,
                          OrvaneToClient(14, w->Client.Height(), 768) + 2};

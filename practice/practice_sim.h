@@ -45,7 +45,12 @@ class TPracticeSimWindow {
   TOrvanePoint ToOrvane(plat::TPoint client) const;
   plat::TRect ToClient(const TOrvaneRect& r) const;
   void PaintBobber();
-  void PaintBlockNow(sim::SimWindow& w);
+  // Builds the block and paints it. A block that nobody reads (`mayWait`, built because the pages move
+  // on) over a client that shows exactly FPainted waits instead: it is painted when the window is
+  // read, unless a newer block replaced it by then, or before anything draws on the client.
+  void PaintBlockNow(sim::SimWindow& w, bool mayWait = false);
+  void PaintWaitingBlock(sim::SimWindow& w);
+  void PaintShownBlock(sim::SimWindow& w, const TBlock& block);
   void SetCursorRegions(sim::SimWindow& w);
 
   sim::SimPlatform& FSim;
@@ -67,6 +72,8 @@ class TPracticeSimWindow {
   uint64_t FDrawingsSeen = 0;
   bool FBlockOverdrawn = false;
   bool FBobberSplash = false;
+  TBlock FWaiting{};
+  bool FBlockWaits = false;
 };
 
 class TPracticeSimDesktop final : public plat::IPlatform, private plat::IScreen, private plat::IMouse {

@@ -459,6 +459,7 @@ void SimPlatform::DrawLine(WindowHandle target, TPoint from, TPoint to, TColor c
                         : TRect{std::min(FOverlayDirty.Left, line.Left), std::min(FOverlayDirty.Top, line.Top),
                                 std::max(FOverlayDirty.Right, line.Right), std::max(FOverlayDirty.Bottom, line.Bottom)};
   } else if (SimWindow* win = Window(target)) {
+    if (win->OnClientDrawing) win->OnClientDrawing();
     win->Client.DrawLine(from, to, color, penWidth);
     ++win->ClientDrawings;
   }

@@ -56,6 +56,8 @@ struct SimWindow {
   TPoint ClientOffset{0, 0};  // client top-left relative to WindowRect's top-left
   TBitmap Client;             // the client area's pixels; its size is the client size
   uint64_t ClientDrawings = 0;  // lines drawn on the client through the screen's DrawLine
+  // Called before such a line is drawn on the client.
+  std::function<void()> OnClientDrawing;
   bool Alive = true;
   bool Visible = true;
   bool Minimized = false;  // shown only as a task-bar button: off the screen, out of reach of clicks

@@ -282,6 +282,31 @@ TEST_F(PracticeClientTest, BobberCursorAndASplashOfWellOver10Percent) {
   EXPECT_NE(plat::Mouse().CurrentCursor(), Win->BobberCursor());
 }
 
+// A block built only because the pages move on, with nobody reading, may wait unpainted; a line the
+// program then draws over the block must still end up over it, as it would over a block painted at
+// once, and the next read shows that block under the line.
+TEST_F(PracticeClientTest, ALineDrawnOverTheBlockStaysOverTheBlockBuiltBeforeIt) {
+  Sim().RunFor(1000);
+  Win->Refresh();
+  // Sleep to a moment the pages move on at that the window's own timer did not take first.
+  do plat::Clock().Sleep(10);
+  while (!Win->Client().BlockStepDue(Sim().Now()));
+  Me().Health = 123;
+  Win->Refresh(false, false);
+  // Across the lower row of lines, below the row the reader samples.
+  const plat::TColor ink = plat::RGBColor(1, 2, 3);
+  plat::Screen().DrawLine(Win->Handle(), {10, 10}, {600, 10}, ink, 1);
+  const auto line3 = CaptureLine(3);  // at the same virtual time
+  plat::TBitmap shot;
+  plat::Screen().CopyScreen(kClient, shot);
+  for (int32_t x : {10, 200, 450, 600}) EXPECT_EQ(shot.Pixel(x, 10), ink) << x;
+  const auto payload = practice_test::ValidPayload(line3);
+  ASSERT_GE(payload.size(), 5u);
+  practice_test::TReader rd(payload);
+  rd.Next(2);
+  EXPECT_EQ(rd.Next(3), 123);
+}
+
 namespace {
 
 // A scripted session on a fresh platform with the given seed; the world's event log as text.
