@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "common/lstring_manager_unit.h"
@@ -13,29 +14,45 @@
 
 namespace {
 
-// Section names as SectionExist compares them: lower case, no outer blanks or control bytes.
-std::string LooseName(const std::string& s) {
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Without outer blanks and control bytes: the part of a name that SectionExist compares.
+std::string_view LooseCore(std::string_view s) {
   size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  std::string r = s.substr(b, e - b);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
 }
 
-// LooseName(a) == LooseName(b), without building either.
-bool LooseEqual(const std::string& a, const std::string& b) {
-  size_t ab = 0, ae = a.size(), bb = 0, be = b.size();
-  while (ab < ae && static_cast<unsigned char>(a[ab]) <= 32) ++ab;
-  while (ae > ab && static_cast<unsigned char>(a[ae - 1]) <= 32) --ae;
-  while (bb < be && static_cast<unsigned char>(b[bb]) <= 32) ++bb;
-  while (be > bb && static_cast<unsigned char>(b[be - 1]) <= 32) --be;
-  if (ae - ab != be - bb) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (size_t i = 0; i < ae - ab; ++i)
-    if (lower(a[ab + i]) != lower(b[bb + i])) return false;
+// Equal once both are lower-cased and stripped of outer blanks and control bytes.
+bool LooseEqual(std::string_view a, std::string_view b) {
+  a = LooseCore(a);
+  b = LooseCore(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
+}
+
+// Trimmed of space characters only, as MonTrim(s, ' ') does.
+std::string_view TrimSpaces(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return std::string_view();
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Calls f on each line of Text, split as SplitLines splits it.
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    f(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) f(text.substr(start));
 }
 
 bool ReadWholeFile(const std::string& fileName, std::string& out) {
@@ -43,23 +60,121 @@ bool ReadWholeFile(const std::string& fileName, std::string& out) {
   if (!std::filesystem::is_regular_file(fileName, ec)) return false;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read of the size the file has now, then whatever it grew by meanwhile.
+  const uintmax_t size = std::filesystem::file_size(fileName, ec);
+  if (!ec && size < out.max_size() / 2) {
+    out.resize(static_cast<size_t>(size));
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    out.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return false;
+    if (!in) return true;  // the end came first
+  }
+  out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
 }  // namespace
 
+// The sections of a run of lines, each built when its last line has been read. The names stay
+// views into the lines, for the sort and the name hashes.
+class TIniManager::TSectionReader {
+ public:
+  TSectionReader(const TNameIndex& exact, const TNameIndex& loose) : FExact(exact), FLoose(loose) {}
+
+  void Line(std::string_view line) {
+    const TIniLine l = ReadIniLine(line);
+    if (l.Kind == TIniLineKind::Section) {
+      Close();
+      FName = l.Name;
+      FOpen = true;
+    } else if (l.Kind == TIniLineKind::KeyValue && FOpen && !l.Key.empty() && !l.Value.empty()) {
+      FPairs.emplace_back(l.Key, l.Value);
+    }
+  }
+
+  // The kept sections in byte order of name, of equal names the one read later first.
+  void Take(std::vector<std::unique_ptr<TIniSection>>& sections, std::vector<uint32_t>& exactHashes,
+            std::vector<uint32_t>& looseHashes) {
+    Close();
+    std::vector<uint32_t> order(FRead.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+      const int c = FRead[a].Name.compare(FRead[b].Name);
+      return c != 0 ? c < 0 : a > b;
+    });
+    sections.reserve(order.size());
+    exactHashes.reserve(order.size());
+    looseHashes.reserve(order.size());
+    for (const uint32_t i : order) {
+      sections.push_back(std::move(FRead[i].Section));
+      exactHashes.push_back(FRead[i].ExactHash);
+      looseHashes.push_back(FRead[i].LooseHash);
+    }
+    FRead.clear();
+  }
+
+ private:
+  struct TRead {
+    std::string_view Name;
+    std::unique_ptr<TIniSection> Section;
+    uint32_t ExactHash = 0;
+    uint32_t LooseHash = 0;
+  };
+
+  // A section without a name is dropped with its pairs.
+  void Close() {
+    if (FOpen && !FName.empty()) {
+      auto section = std::make_unique<TIniSection>(std::string(FName));
+      TListOfPairOfStrings& keys = section->KeyList();
+      if (FPairs.size() <= kFewPairs) {
+        for (const auto& [key, value] : FPairs) keys.AddKeyValue(std::string(key), std::string(value));
+      } else {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        pairs.reserve(FPairs.size());
+        for (const auto& [key, value] : FPairs) pairs.emplace_back(key, value);
+        keys.AddKeyValues(std::move(pairs));
+      }
+      FRead.push_back(TRead{FName, std::move(section), FExact.NameHash(FName), FLoose.NameHash(FName)});
+    }
+    FPairs.clear();
+    FOpen = false;
+  }
+
+  // Up to this many pairs go in one by one (they land in the same place); more are sorted once.
+  static constexpr size_t kFewPairs = 8;
+
+  const TNameIndex& FExact;
+  const TNameIndex& FLoose;
+  std::vector<TRead> FRead;
+  // The pairs of the section being read.
+  std::vector<std::pair<std::string_view, std::string_view>> FPairs;
+  std::string_view FName;
+  bool FOpen = false;
+};
+
+TIniLine ReadIniLine(std::string_view Line) {
+  TIniLine r;
+  const std::string_view t = TrimSpaces(Line);
+  if (!t.empty() && t.front() == '[' && t.back() == ']') {
+    r.Kind = TIniLineKind::Section;
+    // Between the first "[" and the first "]" of the line; nothing when the "]" comes first.
+    const size_t open = Line.find('['), close = Line.find(']');
+    if (close > open) r.Name = TrimSpaces(Line.substr(open + 1, close - open - 1));
+  } else if (t.empty() || t.front() == '\'' || t.front() == ';') {
+    r.Kind = TIniLineKind::Comment;
+  } else if (const size_t eq = Line.find('='); eq != std::string_view::npos) {
+    r.Kind = TIniLineKind::KeyValue;
+    r.Key = TrimSpaces(Line.substr(0, eq));
+    // The second field at "=": up to the next "=" or the end of the line.
+    const size_t next = Line.find('=', eq + 1);
+    r.Value = TrimSpaces(Line.substr(eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1));
+  }
+  return r;
+}
+
 std::vector<std::string> SplitLines(const std::string& Text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] != '\r' && Text[i] != '\n') continue;
-    lines.emplace_back(Text, start, i - start);
-    if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  // A line break after the last line adds no line.
-  if (start < Text.size()) lines.emplace_back(Text, start, std::string::npos);
+  ForEachLine(Text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -74,12 +189,17 @@ void TIniManager::LoadFromFile(const std::string& FileName) {
     M.Error("Ini_Manager_Unit:LoadFromFile:Bad filename : " + FileName);
     return;
   }
-  const std::vector<std::string> lines = SplitLines(text);
-  if (lines.empty()) {
+  // Any byte starts a line, so a file has no lines only when it is empty.
+  if (text.empty()) {
     M.Error("Ini_Manager_Unit:LoadFromFile:Fichier ini vide");
     return;
   }
-  AnalyseStrings(&lines);
+  TSectionReader reader(FExactIndex, FLooseIndex);
+  ForEachLine(text, [&reader](std::string_view line) { reader.Line(line); });
+  std::vector<std::unique_ptr<TIniSection>> sections;
+  std::vector<uint32_t> exactHashes, looseHashes;
+  reader.Take(sections, exactHashes, looseHashes);
+  MergeSections(std::move(sections), exactHashes, looseHashes);
 }
 
 void TIniManager::AnalyseStrings(const std::vector<std::string>* Lines) {
@@ -87,43 +207,37 @@ void TIniManager::AnalyseStrings(const std::vector<std::string>* Lines) {
     M.Error("TIniManager.AnalyseStrings: parametre Lignes vide");
     return;
   }
+  TSectionReader reader(FExactIndex, FLooseIndex);
+  for (const std::string& line : *Lines) reader.Line(line);
   std::vector<std::unique_ptr<TIniSection>> sections;
-  std::unique_ptr<TIniSection> current;
-  std::vector<std::pair<std::string, std::string>> pairs;
-  // A section without a name is dropped with its pairs.
-  auto closeCurrent = [&] {
-    if (current && !current->Section().empty()) {
-      current->KeyList().AddKeyValues(std::move(pairs));
-      sections.push_back(std::move(current));
-    }
-    current.reset();
-    pairs.clear();
-  };
-  for (const std::string& line : *Lines) {
-    const std::string type = SM.IniLineGetType(line);
-    if (type == "section") {
-      closeCurrent();
-      current = std::make_unique<TIniSection>(SM.MonTrim(SM.IniLineGetSection(line), ' '));
-    } else if (type == "keyvalue" && current) {
-      std::string key = SM.MonTrim(SM.IniLineGetKey(line), ' ');
-      std::string value = SM.MonTrim(SM.IniLineGetValue(line), ' ');
-      if (!key.empty() && !value.empty()) pairs.emplace_back(std::move(key), std::move(value));
-    }
-  }
-  closeCurrent();
-  AddSections(std::move(sections));
+  std::vector<uint32_t> exactHashes, looseHashes;
+  reader.Take(sections, exactHashes, looseHashes);
+  MergeSections(std::move(sections), exactHashes, looseHashes);
 }
 
-// Same order as AddSection of each in turn: a section goes before every section whose name is
-// not less than its own, so of two equal names the one read later comes first. Done as one
-// sort and merge so that a file of many sections loads in n log n.
-void TIniManager::AddSections(std::vector<std::unique_ptr<TIniSection>> Sections) {
+// A new section goes before every section whose name is not less than its own: in a merge, before
+// the equal names already there.
+void TIniManager::MergeSections(std::vector<std::unique_ptr<TIniSection>> Sections,
+                                const std::vector<uint32_t>& ExactHashes, const std::vector<uint32_t>& LooseHashes) {
   if (!FSectionList) FSectionList = std::make_unique<TMyList<TIniSection>>("fSectionList");
-  FLooseIndexStale = true;
-  std::reverse(Sections.begin(), Sections.end());
-  std::stable_sort(Sections.begin(), Sections.end(),
-                   [](const auto& a, const auto& b) { return a->Section() < b->Section(); });
   std::vector<std::unique_ptr<TIniSection>> old = FSectionList->TakeAll();
+  if (old.empty()) {
+    // The list is these sections in this order: the indexes come from the hashes taken while the
+    // names were at hand.
+    FExactIndex.Reset(Sections.size());
+    FLooseIndex.Reset(Sections.size());
+    for (size_t i = 0; i < Sections.size(); ++i) {
+      const int32_t position = FSectionList->Add(std::move(Sections[i]));
+      const TIniSection* section = FSectionList->GetItem(position);
+      FExactIndex.Insert(section, position, ExactHashes[i]);
+      FLooseIndex.Insert(section, position, LooseHashes[i]);
+    }
+    FExactIndexStale = false;
+    FLooseIndexStale = false;
+    return;
+  }
+  FExactIndexStale = true;
+  FLooseIndexStale = true;
   size_t i = 0, j = 0;
   while (i < Sections.size() || j < old.size()) {
     if (j == old.size() || (i < Sections.size() && Sections[i]->Section() <= old[j]->Section()))
@@ -146,13 +260,88 @@ int32_t TIniManager::FindSectionNormalIndex(const std::string& Name) const {
 
 void TIniManager::AddSection(std::unique_ptr<TIniSection> Section) {
   if (!FSectionList) FSectionList = std::make_unique<TMyList<TIniSection>>("fSectionList");
-  FLooseIndexStale = true;
   if (!Section) {
-    FSectionList->Insert(0, std::move(Section));  // reported by the list
+    FSectionList->Insert(0, std::move(Section));  // reported and refused by the list
     return;
   }
+  FExactIndexStale = true;
+  FLooseIndexStale = true;
   const int32_t index = FindSectionNormalIndex(Section->Section());
   FSectionList->Insert(index, std::move(Section));
+}
+
+// FNV-1a over the bytes, or over the loose form of the name without building it, then mixed so
+// that the low bits (the slot) depend on every bit of the name.
+uint32_t TIniManager::TNameIndex::NameHash(std::string_view Name) const {
+  if (FLoose) Name = LooseCore(Name);
+  uint32_t h = 2166136261u;
+  for (char c : Name) {
+    h ^= static_cast<unsigned char>(FLoose ? Lower(c) : c);
+    h *= 16777619u;
+  }
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  return h ^ (h >> 16);
+}
+
+void TIniManager::TNameIndex::Reset(size_t Count) {
+  size_t capacity = 16;
+  while (capacity < 2 * Count) capacity *= 2;
+  FSlots.assign(capacity, TSlot{});
+}
+
+void TIniManager::TNameIndex::Insert(const TIniSection* Section, int32_t Position, uint32_t Hash) {
+  const size_t mask = FSlots.size() - 1;
+  size_t s = Hash & mask;
+  for (; FSlots[s].Section; s = (s + 1) & mask) {
+    const TSlot& slot = FSlots[s];
+    if (slot.Hash != Hash) continue;
+    if (FLoose ? LooseEqual(slot.Section->Section(), Section->Section())
+               : slot.Section->Section() == Section->Section())
+      return;
+  }
+  FSlots[s] = TSlot{Section, Position, Hash};
+}
+
+const TIniManager::TNameIndex::TSlot* TIniManager::TNameIndex::Find(std::string_view Name) const {
+  if (FSlots.empty()) return nullptr;
+  const size_t mask = FSlots.size() - 1;
+  const uint32_t h = NameHash(Name);
+  for (size_t s = h & mask; FSlots[s].Section; s = (s + 1) & mask) {
+    const TSlot& slot = FSlots[s];
+    if (slot.Hash != h) continue;
+    if (FLoose ? LooseEqual(slot.Section->Section(), Name) : std::string_view(slot.Section->Section()) == Name)
+      return &slot;
+  }
+  return nullptr;
+}
+
+void TIniManager::TNameIndex::Build(const TMyList<TIniSection>& List) {
+  Reset(static_cast<size_t>(List.Count()));
+  // In list order, so that each name keeps its first position.
+  for (int32_t p = 0; p < List.Count(); ++p) {
+    const TIniSection* section = List.GetItem(p);
+    Insert(section, p, NameHash(section->Section()));
+  }
+}
+
+const TIniSection* TIniManager::FindSection(const std::string& Section) const {
+  if (!FSectionList) return nullptr;
+  if (FExactIndexStale) {
+    FExactIndex.Build(*FSectionList);
+    FExactIndexStale = false;
+  }
+  // A name present as it is: its first position is where the halving search stops, and it
+  // matches itself.
+  if (const TNameIndex::TSlot* slot = FExactIndex.Find(Section)) return slot->Section;
+  const int32_t i = FindSectionNormalIndex(Section);
+  if (i < FSectionList->Count()) {
+    const TIniSection* section = FSectionList->GetItem(i);
+    if (LooseEqual(section->Section(), Section)) return section;
+  }
+  return nullptr;
 }
 
 std::string TIniManager::Get(const std::string& Section, const std::string& Key) const {
@@ -160,22 +349,24 @@ std::string TIniManager::Get(const std::string& Section, const std::string& Key)
     M.Error("Ini_Manager_Unit:TIniManager.Get:Pas de sections");
     return std::string();
   }
-  const int32_t i = FindSectionNormalIndex(Section);
-  if (i < FSectionList->Count()) {
-    const TIniSection* section = FSectionList->GetItem(i);
-    if (LooseEqual(section->Section(), Section)) return section->KeyList().GetValue(Key);
-  }
-  return std::string();
+  const TIniSection* section = FindSection(Section);
+  return section ? section->KeyList().GetValue(Key) : std::string();
 }
 
 int32_t TIniManager::GetInt(const std::string& Section, const std::string& Key) const {
-  const std::string value = Get(Section, Key);
+  return GetInt(FindSection(Section), Section, Key);
+}
+
+int32_t TIniManager::GetInt(const TIniSection* Found, const std::string& Section, const std::string& Key) const {
+  std::string value;
+  if (!FSectionList) M.Error("Ini_Manager_Unit:TIniManager.Get:Pas de sections");
+  else if (Found) value = Found->KeyList().GetValue(Key);
   if (IniIsWholeNumber(value)) {
-    const std::string trimmed = SM.MonTrim(value, ' ');
+    const std::string_view trimmed = TrimSpaces(value);
     int64_t v = 0;
     std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), v);
     if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
-    return SM.MyStrToInt(trimmed);  // out of range: the string manager says so and gives 0
+    return SM.MyStrToInt(std::string(trimmed));  // out of range: the string manager says so and gives 0
   }
   M.Error("Ini_Manager_Unit:TIniManager:GetInt:Can't Find " + Section + " " + Key);
   return 0;
@@ -184,17 +375,11 @@ int32_t TIniManager::GetInt(const std::string& Section, const std::string& Key) 
 const TIniSection* TIniManager::FindSectionIgnoringCase(const std::string& Section) const {
   if (!FSectionList) return nullptr;
   if (FLooseIndexStale) {
-    FLooseIndex.clear();
-    FLooseIndex.reserve(static_cast<size_t>(FSectionList->Count()));
-    // emplace keeps the first position of a name: the one a scan from the start would find.
-    for (int32_t i = 0; i < FSectionList->Count(); ++i) {
-      const TIniSection* section = FSectionList->GetItem(i);
-      if (section) FLooseIndex.emplace(LooseName(section->Section()), i);
-    }
+    FLooseIndex.Build(*FSectionList);
     FLooseIndexStale = false;
   }
-  const auto it = FLooseIndex.find(LooseName(Section));
-  return it == FLooseIndex.end() ? nullptr : FSectionList->GetItem(it->second);
+  const TNameIndex::TSlot* slot = FLooseIndex.Find(Section);
+  return slot ? slot->Section : nullptr;
 }
 
 bool IniIsWholeNumber(const std::string& S) {

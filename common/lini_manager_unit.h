@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "common/ltypes_unit.h"
@@ -35,6 +35,11 @@ class TIniManager {
   // Lookups: the section by exact bytes, then compared ignoring case and outer blanks.
   std::string Get(const std::string& Section, const std::string& Key) const;
   int32_t GetInt(const std::string& Section, const std::string& Key) const;
+  // The section Get(Section, Key) reads from, or null; nothing is reported. A reader of several
+  // keys of one section looks it up once and hands it to the GetInt below.
+  const TIniSection* FindSection(const std::string& Section) const;
+  // GetInt(Section, Key) when Found is FindSection(Section): the same value and the same reports.
+  int32_t GetInt(const TIniSection* Found, const std::string& Section, const std::string& Key) const;
   // These two ignore case and outer blanks of the section name.
   bool SectionExist(const std::string& Section) const;
   bool SectionKeyExist(const std::string& Section, const std::string& Key) const;
@@ -47,17 +52,63 @@ class TIniManager {
   const TIniSection* SectionAt(int32_t Index) const { return FSectionList ? FSectionList->GetItem(Index) : nullptr; }
 
  private:
-  const TIniSection* FindSectionIgnoringCase(const std::string& Section) const;
-  void AddSections(std::vector<std::unique_ptr<TIniSection>> Sections);
+  // Names -> the first section bearing the name and its position, by open addressing; either by
+  // exact bytes, or lower-cased and stripped of outer blanks and control bytes.
+  class TNameIndex {
+   public:
+    struct TSlot {
+      const TIniSection* Section = nullptr;  // null: an empty slot
+      int32_t Position = 0;
+      uint32_t Hash = 0;
+    };
+    explicit TNameIndex(bool Loose) : FLoose(Loose) {}
+    // Empties the index and sizes it for Count names.
+    void Reset(size_t Count);
+    // Holds exactly the sections of List.
+    void Build(const TMyList<TIniSection>& List);
+    // Adds the section unless a section of the same name is there already; Hash is NameHash of its name.
+    void Insert(const TIniSection* Section, int32_t Position, uint32_t Hash);
+    // The slot of Name, or null.
+    const TSlot* Find(std::string_view Name) const;
+    uint32_t NameHash(std::string_view Name) const;
 
-  // Null only in a manager whose content was moved away.
+   private:
+    bool FLoose;
+    std::vector<TSlot> FSlots;
+  };
+
+  class TSectionReader;
+
+  const TIniSection* FindSectionIgnoringCase(const std::string& Section) const;
+  // Sections already in byte order of name, later ones first among equal names, merged into the
+  // list as AddSection of each in turn would place them. The hashes are those of each section's
+  // name by the exact and by the loose index.
+  void MergeSections(std::vector<std::unique_ptr<TIniSection>> Sections, const std::vector<uint32_t>& ExactHashes,
+                     const std::vector<uint32_t>& LooseHashes);
+
+  // Null only in a manager whose content was moved away. It never holds a null section: the list
+  // refuses to insert one.
   std::unique_ptr<TMyList<TIniSection>> FSectionList;
-  // Lower-cased, blank-stripped name -> position of the first section bearing it. The route
-  // loader asks for a section per edge: a scan of the whole list each time made loading quadratic.
-  // Rebuilt on the first look-up after sections were added.
-  mutable std::unordered_map<std::string, int32_t> FLooseIndex;
+  // The route loader asks for a section per edge: a scan or a halving search of the whole list
+  // each time made loading slow. Both indexes are built when a file is read into an empty
+  // manager, and rebuilt on the first look-up that needs them after other additions.
+  mutable TNameIndex FExactIndex{false};
+  mutable TNameIndex FLooseIndex{true};
+  mutable bool FExactIndexStale = true;
   mutable bool FLooseIndexStale = true;
 };
+
+// One line as the INI line helpers of the string manager read it, without building strings: its
+// type, and for a section its trimmed name, for a key/value line its trimmed key and value. The
+// views point into Line.
+enum class TIniLineKind { Section, Comment, KeyValue, Error };
+struct TIniLine {
+  TIniLineKind Kind = TIniLineKind::Error;
+  std::string_view Name;
+  std::string_view Key;
+  std::string_view Value;
+};
+TIniLine ReadIniLine(std::string_view Line);
 
 // Whether S, once trimmed of spaces, is a whole number as the INI reader reads it: "0", or an
 // optional "-" then a digit 1-9 then digits, at most 18 characters.
