@@ -1,6 +1,8 @@
 #include "input/keyboardandmousemanager_unit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/lutils_unit.h"
@@ -148,16 +150,29 @@ int32_t TKeyboardAndMouseManager::SommeDeControle(const plat::TBitmap& ABmp) {
   if (w > 0 && h > 0) {
     // Row by row over the pixels inside (x and y from 1), then the last column and the last row at
     // once: those w + h - 1 reads fall outside the bitmap and give clInvalidColor.
-    uint32_t red = 0, green = 0, blue = 0;  // three running sums, not one chain of additions
+    // Two pixels at a time: their reds and blues summed side by side in four 16-bit fields of one
+    // word, their greens in two 32-bit fields of another, emptied into the total before a field
+    // could overflow (255 pixels of 255).
     for (int32_t y = 1; y < h; ++y) {
       const plat::TColor* row = ABmp.Row(y);
-      for (int32_t x = 1; x < w; ++x) {
-        red += plat::RedOf(row[x]);
-        green += plat::GreenOf(row[x]);
-        blue += plat::BlueOf(row[x]);
+      for (int32_t x = 1; x < w;) {
+        const int32_t end = std::min(w, x + 255);
+        uint64_t redBlue = 0, green = 0;
+        for (; x + 1 < end; x += 2) {
+          uint64_t two;
+          std::memcpy(&two, row + x, sizeof two);
+          redBlue += two & 0x00FF00FF00FF00FFull;
+          green += (two >> 8) & 0x000000FF000000FFull;
+        }
+        if (x < end) {
+          redBlue += row[x] & 0x00FF00FFu;
+          green += (row[x] >> 8) & 0xFFu;
+          ++x;
+        }
+        for (int32_t field = 0; field < 4; ++field) sum += static_cast<uint32_t>((redBlue >> (16 * field)) & 0xFFFFu);
+        sum += static_cast<uint32_t>(green & 0xFFFFFFFFu) + static_cast<uint32_t>(green >> 32);
       }
     }
-    sum = red + green + blue;
     constexpr uint32_t outside =
         plat::RedOf(plat::clInvalidColor) + plat::GreenOf(plat::clInvalidColor) + plat::BlueOf(plat::clInvalidColor);
     sum += static_cast<uint32_t>(w + h - 1) * outside;

@@ -57,6 +57,9 @@ TEST_F(CursorSensingTest, FingerprintCountsOneColumnAndOneRowOutsideTheBitmap) {
       {32, 32, plat::RGBColor(0, 0, 0), 63 * 765},  {32, 32, plat::RGBColor(255, 255, 255), 32 * 32 * 765},
       {1, 1, plat::RGBColor(0, 0, 0), 765},         {1, 1, plat::RGBColor(12, 34, 56), 765},
       {2, 2, plat::RGBColor(1, 2, 3), 3 * 765 + 6},  // only (1, 1) lies inside
+      // Rows longer than 255 pixels of full red and blue: no channel's sum spills into another's.
+      {600, 3, plat::RGBColor(255, 255, 255), 600 * 3 * 765},
+      {300, 2, plat::RGBColor(255, 1, 255), 299 * 511 + 301 * 765},
   };
   for (const Case& c : cases) {
     const plat::TBitmap bmp(c.w, c.h, c.fill);
