@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -148,17 +149,28 @@ void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* s
     if (shown && squaresOnly && g.Disjoint) {
       // A few squares are filled on their own; more, and the line is cheaper painted whole.
       const TLineBytes& was = (*shown)[static_cast<size_t>(line)];
-      std::array<int32_t, 25> changed{};
+      std::array<int32_t, 25> changed;
       int32_t n = 0;
-      for (int32_t sq = 0; sq < 25 && n <= 4; ++sq) {
-        const size_t at = static_cast<size_t>(3 * sq);
-        if (b[at] != was[at] || b[at + 1] != was[at + 1] || b[at + 2] != was[at + 2]) changed[static_cast<size_t>(n++)] = sq;
+      // Eight bytes compared at a time; the squares of the bytes that differ, each once, in order.
+      for (size_t at = 0; at < b.size() && n <= 4; at += 8) {
+        const size_t len = std::min<size_t>(8, b.size() - at);
+        if (len == 8) {
+          uint64_t now, then;
+          std::memcpy(&now, b.data() + at, 8);
+          std::memcpy(&then, was.data() + at, 8);
+          if (now == then) continue;
+        }
+        for (size_t i = at; i < at + len && n <= 4; ++i) {
+          const auto sq = static_cast<int32_t>(i / 3);
+          if (b[i] != was[i] && (n == 0 || changed[static_cast<size_t>(n - 1)] != sq))
+            changed[static_cast<size_t>(n++)] = sq;
+        }
       }
       if (n <= 4) {
         for (int32_t k = 0; k < n; ++k) {
-          const size_t at = static_cast<size_t>(3 * changed[static_cast<size_t>(k)]);
-          client.FillRect(g.Squares[static_cast<size_t>(line * 25 + changed[static_cast<size_t>(k)])],
-                          plat::RGBColor(b[at], b[at + 1], b[at + 2]));
+          const auto sq = static_cast<size_t>(changed[static_cast<size_t>(k)]);
+          client.FillRect(g.Squares[static_cast<size_t>(line) * 25 + sq],
+                          plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]));
         }
         continue;
       }
