@@ -106,7 +106,18 @@ TSpell* TSpellBook::FindSpell(const std::string& name, int32_t rank) const {
 }
 
 TSpell* TSpellBook::FindSpell(int32_t offset, uint8_t bookType) const {
-  return FirstWhere([&](const TSpell& s) { return s.Offset == offset && s.BookType == bookType; });
+  const auto keyOf = [](int32_t o, uint8_t b) { return (static_cast<uint64_t>(static_cast<uint32_t>(o)) << 8) | b; };
+  const int32_t count = Spells.GetCount();
+  if (count < FIndexed) FByOffset.clear(), FIndexed = 0;
+  for (; FIndexed < count; ++FIndexed)
+    if (const TSpell* s = Spells.GetItem(FIndexed)) FByOffset.emplace(keyOf(s->Offset, s->BookType), FIndexed);
+  const auto it = FByOffset.find(keyOf(offset, bookType));
+  if (it == FByOffset.end()) return nullptr;
+  TSpell* s = Spells.GetItem(it->second);
+  if (s && s->Offset == offset && s->BookType == bookType) return s;
+  // An entry changed in place since it was indexed: look the slow way, and index again next time.
+  FByOffset.clear(), FIndexed = 0;
+  return FirstWhere([&](const TSpell& x) { return x.Offset == offset && x.BookType == bookType; });
 }
 
 TSpell* TSpellBook::FindMaxRankSpell(const std::string& name) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "common/ltypes_unit.h"
 #include "creatures/creatures_unit.h"
@@ -96,4 +97,9 @@ class TSpellBook {
   int32_t CountWhere(Pred pred) const;
   void ApplyBuiltInCooldown(TSpell& spell) const;
   void ApplyFileCooldown(TSpell& spell) const;
+
+  // The list position of the first entry of each (offset, book type), for the first FIndexed
+  // entries: the channel looks every spell line up five times a second.
+  mutable std::unordered_map<uint64_t, int32_t> FByOffset;
+  mutable int32_t FIndexed = 0;
 };

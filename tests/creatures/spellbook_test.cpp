@@ -71,6 +71,10 @@ TEST_F(SpellBookTest, RepeatedRecordsUpdateInPlaceAndEmptyDataOnlyRaisesTheEstim
   EXPECT_EQ(book.FindSpell(3, CONST_BOOKTYPE_SPELL)->Name, "Soins");
   EXPECT_EQ(book.CountPlayerSpells(), 1);
   EXPECT_EQ(book.CountPetSpells(), 1);
+  // An entry put straight into the list after those look-ups is found too.
+  TSpell* added = book.Spells.GetItem(book.Spells.Add(std::make_unique<TSpell>(9, CONST_BOOKTYPE_PET)));
+  EXPECT_EQ(book.FindSpell(9, CONST_BOOKTYPE_PET), added);
+  EXPECT_EQ(book.FindSpell(9, CONST_BOOKTYPE_SPELL), nullptr);
 }
 
 TEST_F(SpellBookTest, FindSpellByNameRankOrHighestRank) {
