@@ -189,10 +189,10 @@ void TPracticeSimDesktop::RefreshAll() {
   for (auto& w : FWindows) w->Refresh();
 }
 
-void TPracticeSimDesktop::RefreshFor(const plat::TRect& r, bool cursors) {
+void TPracticeSimDesktop::RefreshFor(const plat::TRect& r) {
   for (auto& w : FWindows) {
     const plat::TRect c = w->ClientOnScreen();
-    w->Refresh(c.Left < r.Right && r.Left < c.Right && c.Top < r.Bottom && r.Top < c.Bottom, cursors);
+    w->Refresh(c.Left < r.Right && r.Left < c.Right && c.Top < r.Bottom && r.Top < c.Bottom, false);
   }
 }
 
@@ -214,7 +214,12 @@ void TPracticeSimDesktop::MouseEvent(uint32_t flags) {
 }
 
 plat::CursorHandle TPracticeSimDesktop::CurrentCursor() {
-  RefreshFor(plat::TRect{}, true);
+  RefreshFor(plat::TRect{});
+  // The shape comes from the window under the cursor alone: only its cursor regions are brought
+  // up to date (the others' stay marked out of date until someone asks over them).
+  const plat::WindowHandle under = FSim.Windows().WindowFromPoint(FSim.Mouse().GetCursorPos());
+  for (auto& w : FWindows)
+    if (w->Handle() == under) w->Refresh(false, true);
   return FSim.Mouse().CurrentCursor();
 }
 

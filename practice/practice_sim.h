@@ -85,7 +85,7 @@ class TPracticeSimDesktop final : public plat::IPlatform, private plat::IScreen,
                                 uint64_t holdMs = 200);
   void RefreshAll();
   // Every window brought to the current time; the block built only for those that r covers.
-  void RefreshFor(const plat::TRect& r, bool cursors = false);
+  void RefreshFor(const plat::TRect& r);
   const std::vector<std::unique_ptr<TPracticeSimWindow>>& Windows() const { return FWindows; }
   // Lets the platform forget the cursor moves every window has taken in (a long run's memory).
   void DropSeenCursorMoves();

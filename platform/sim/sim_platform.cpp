@@ -39,7 +39,22 @@ SimPlatform::SimPlatform(uint64_t seed) : FRandom(seed), FToolkit(std::make_uniq
   TBitmap arrow(32, 32, kTransparent);
   for (int32_t y = 0; y < 16; ++y)
     for (int32_t x = 0; x <= y / 2; ++x) arrow.SetPixel(x, y, plat::RGBColor(255, 255, 255));
-  FCursors[DefaultCursor()] = CursorImage{arrow, {0, 0}};
+  FCursors[DefaultCursor()] = CursorImage(arrow, {0, 0});
+}
+
+SimPlatform::CursorImage::CursorImage(const TBitmap& image, TPoint hotSpot) : Image(image), HotSpot(hotSpot) {
+  for (int32_t y = 0; y < Image.Height(); ++y) {
+    const TColor* row = Image.Row(y);
+    for (int32_t x = 0; x < Image.Width();) {
+      if (row[x] == kTransparent) {
+        ++x;
+        continue;
+      }
+      const int32_t from = x;
+      while (x < Image.Width() && row[x] != kTransparent) ++x;
+      Runs.push_back(Run{y, from, x - from});
+    }
+  }
 }
 
 SimPlatform::~SimPlatform() = default;
@@ -310,7 +325,7 @@ void SimPlatform::MouseEvent(uint32_t flags) {
 
 CursorHandle SimPlatform::AddCursorImage(const TBitmap& image, TPoint hotSpot) {
   const CursorHandle h = FCursors.rbegin()->first + 1;
-  FCursors[h] = CursorImage{image, hotSpot};
+  FCursors[h] = CursorImage(image, hotSpot);
   return h;
 }
 
@@ -329,13 +344,12 @@ void SimPlatform::DrawCursor(CursorHandle cursor, TBitmap& bmp) {
   auto it = FCursors.find(cursor);
   if (it == FCursors.end()) return;
   const TBitmap& img = it->second.Image;
-  // Row by row, inside both pictures (what falls outside bmp is left out, as SetPixel leaves it).
-  const int32_t w = std::min(img.Width(), bmp.Width()), h = std::min(img.Height(), bmp.Height());
-  for (int32_t y = 0; y < h; ++y) {
-    const TColor* from = img.Row(y);
-    TColor* to = bmp.Row(y);
-    for (int32_t x = 0; x < w; ++x)
-      if (from[x] != kTransparent) to[x] = from[x];
+  // The opaque stretches, cut to bmp (what falls outside it is left out, as SetPixel leaves it).
+  for (const CursorImage::Run& run : it->second.Runs) {
+    if (run.Y >= bmp.Height() || run.X >= bmp.Width()) continue;
+    const int32_t length = std::min(run.Length, bmp.Width() - run.X);
+    const TColor* from = img.Row(run.Y) + run.X;
+    std::copy(from, from + length, bmp.Row(run.Y) + run.X);
   }
 }
 

@@ -276,8 +276,15 @@ class SimPlatform final : public plat::IPlatform,
   bool FKeepLogs = true;
   std::vector<MouseEventRecord> FMouseLog;
   struct CursorImage {
+    CursorImage() = default;
+    CursorImage(const TBitmap& image, TPoint hotSpot);
     TBitmap Image;
     TPoint HotSpot;
+    // The picture's opaque stretches, row by row: what a draw copies.
+    struct Run {
+      int32_t Y, X, Length;
+    };
+    std::vector<Run> Runs;
   };
   std::map<CursorHandle, CursorImage> FCursors;
   struct HotKey {
