@@ -81,6 +81,8 @@ class TIniManager::TSectionReader {
  public:
   TSectionReader(const TNameIndex& exact, const TNameIndex& loose) : FExact(exact), FLoose(loose) {}
 
+  void Reserve(size_t sections) { FRead.reserve(sections); }
+
   void Line(std::string_view line) {
     const TIniLine l = ReadIniLine(line);
     if (l.Kind == TIniLineKind::Section) {
@@ -96,19 +98,34 @@ class TIniManager::TSectionReader {
   void Take(std::vector<std::unique_ptr<TIniSection>>& sections, std::vector<uint32_t>& exactHashes,
             std::vector<uint32_t>& looseHashes) {
     Close();
-    std::vector<uint32_t> order(FRead.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-      const int c = FRead[a].Name.compare(FRead[b].Name);
-      return c != 0 ? c < 0 : a > b;
+    // Sorted on the 8 bytes after the prefix all names share, which mostly decide; the names are
+    // compared only when those are equal.
+    size_t common = FRead.empty() ? 0 : FRead[0].Name.size();
+    for (const TRead& r : FRead) {
+      const std::string_view first = FRead[0].Name.substr(0, common);
+      size_t n = 0;
+      while (n < common && n < r.Name.size() && r.Name[n] == first[n]) ++n;
+      common = n;
+    }
+    struct TKey {
+      uint64_t Bytes;
+      uint32_t Index;
+    };
+    std::vector<TKey> order(FRead.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = TKey{KeyBytes(FRead[i].Name, common), i};
+    std::sort(order.begin(), order.end(), [this](const TKey& a, const TKey& b) {
+      if (a.Bytes != b.Bytes) return a.Bytes < b.Bytes;
+      const int c = FRead[a.Index].Name.compare(FRead[b.Index].Name);
+      return c != 0 ? c < 0 : a.Index > b.Index;
     });
     sections.reserve(order.size());
     exactHashes.reserve(order.size());
     looseHashes.reserve(order.size());
-    for (const uint32_t i : order) {
-      sections.push_back(std::move(FRead[i].Section));
-      exactHashes.push_back(FRead[i].ExactHash);
-      looseHashes.push_back(FRead[i].LooseHash);
+    for (const TKey& k : order) {
+      TRead& r = FRead[k.Index];
+      sections.push_back(std::move(r.Section));
+      exactHashes.push_back(r.ExactHash);
+      looseHashes.push_back(r.LooseHash);
     }
     FRead.clear();
   }
@@ -138,6 +155,15 @@ class TIniManager::TSectionReader {
     }
     FPairs.clear();
     FOpen = false;
+  }
+
+  // Bytes from..from+8 of the name, the first one highest, zeros past its end. When these differ
+  // between two names they order them: a name that ends first is a prefix of the other there.
+  static uint64_t KeyBytes(std::string_view name, size_t from) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i)
+      key = key << 8 | (from + i < name.size() ? static_cast<unsigned char>(name[from + i]) : 0u);
+    return key;
   }
 
   // Up to this many pairs go in one by one (they land in the same place); more are sorted once.
@@ -195,6 +221,8 @@ void TIniManager::LoadFromFile(const std::string& FileName) {
     return;
   }
   TSectionReader reader(FExactIndex, FLooseIndex);
+  // Each section kept takes a "[" and at least four bytes ("[x]" and a line break) but the last.
+  reader.Reserve(std::min(static_cast<size_t>(std::count(text.begin(), text.end(), '[')), text.size() / 4 + 1));
   ForEachLine(text, [&reader](std::string_view line) { reader.Line(line); });
   std::vector<std::unique_ptr<TIniSection>> sections;
   std::vector<uint32_t> exactHashes, looseHashes;
@@ -290,6 +318,7 @@ void TIniManager::TNameIndex::Reset(size_t Count) {
   size_t capacity = 16;
   while (capacity < 2 * Count) capacity *= 2;
   FSlots.assign(capacity, TSlot{});
+  FLastSlot = nullptr;
 }
 
 void TIniManager::TNameIndex::Insert(const TIniSection* Section, int32_t Position, uint32_t Hash) {
@@ -307,13 +336,17 @@ void TIniManager::TNameIndex::Insert(const TIniSection* Section, int32_t Positio
 
 const TIniManager::TNameIndex::TSlot* TIniManager::TNameIndex::Find(std::string_view Name) const {
   if (FSlots.empty()) return nullptr;
+  if (FLastSlot && Name == FLastName) return FLastSlot;
   const size_t mask = FSlots.size() - 1;
   const uint32_t h = NameHash(Name);
   for (size_t s = h & mask; FSlots[s].Section; s = (s + 1) & mask) {
     const TSlot& slot = FSlots[s];
     if (slot.Hash != h) continue;
-    if (FLoose ? LooseEqual(slot.Section->Section(), Name) : std::string_view(slot.Section->Section()) == Name)
+    if (FLoose ? LooseEqual(slot.Section->Section(), Name) : std::string_view(slot.Section->Section()) == Name) {
+      FLastName.assign(Name);
+      FLastSlot = &slot;
       return &slot;
+    }
   }
   return nullptr;
 }

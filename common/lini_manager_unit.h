@@ -75,6 +75,9 @@ class TIniManager {
    private:
     bool FLoose;
     std::vector<TSlot> FSlots;
+    // The last name found and its slot: readers ask for several keys of one section in a row.
+    mutable std::string FLastName;
+    mutable const TSlot* FLastSlot = nullptr;
   };
 
   class TSectionReader;

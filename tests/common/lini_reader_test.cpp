@@ -163,6 +163,28 @@ TEST_F(TIniReaderTest, LinesReadIntoAManagerThatHasSectionsGoWhereTheyWouldOneBy
   EXPECT_EQ(ini.GetInt(ini.FindSection("A"), "A", "k"), 5);
 }
 
+TEST_F(TIniReaderTest, ALookupRepeatedAfterTheManagerGrewSeesTheNewSections) {
+  WriteFile("small.ini", "[x]\nk=1\n");
+  TIniManager ini("small.ini");
+  EXPECT_EQ(ini.Get("x", "k"), "1");
+  EXPECT_TRUE(ini.SectionExist("X"));
+  // Far more sections than the first indexes had room for, and a later "x".
+  std::vector<std::string> more;
+  for (int n = 0; n < 300; ++n) {
+    more.push_back("[s" + std::to_string(n) + "]");
+    more.push_back("k=" + std::to_string(n));
+  }
+  more.insert(more.end(), {"[x]", "k=2"});
+  ini.AnalyseStrings(&more);
+  EXPECT_EQ(ini.Get("x", "k"), "2");
+  EXPECT_EQ(ini.FindSection("x"), ini.SectionAt(ini.FindSectionNormalIndex("x")));
+  EXPECT_EQ(ini.GetInt("s299", "k"), 299);
+  EXPECT_TRUE(ini.SectionKeyExist("X", "k"));
+  ini.AddSection(std::make_unique<TIniSection>("x"));
+  EXPECT_FALSE(ini.SectionKeyExist("X", "k"));
+  EXPECT_EQ(ini.Get("x", "k"), "");
+}
+
 // The section the first Get read from: the first one not less than the name, if it matches loosely.
 const TIniSection* OldGetSection(const TIniManager& ini, const std::string& name) {
   const int32_t i = ini.FindSectionNormalIndex(name);
