@@ -68,10 +68,17 @@ TLineBytes EncodeLine(uint8_t id, uint8_t type, const uint8_t* payload, size_t s
   line[1] = type;
   line[2] = static_cast<uint8_t>(n);
   uint32_t sum = 123u + id + type + static_cast<uint32_t>(n);
-  for (size_t i = 0; i < n; ++i) {
-    line[3 + i] = payload[i];
-    sum += payload[i];
+  if (n > 0) std::memcpy(line.data() + 3, payload, n);
+  // Eight bytes at a time, summed in pairs into four 16-bit fields (at most 9 x 510 each).
+  size_t i = 0;
+  uint64_t fields = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, payload + i, sizeof eight);
+    fields += (eight & 0x00FF00FF00FF00FFull) + ((eight >> 8) & 0x00FF00FF00FF00FFull);
   }
+  for (int32_t f = 0; f < 4; ++f) sum += static_cast<uint32_t>((fields >> (16 * f)) & 0xFFFFu);
+  for (; i < n; ++i) sum += payload[i];
   line[3 + n] = static_cast<uint8_t>(sum >> 8);
   line[4 + n] = static_cast<uint8_t>(sum & 0xFF);
   return line;

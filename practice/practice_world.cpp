@@ -156,7 +156,10 @@ void TPracticeWorld::PlaceUnit(TUnit& u, double x, double y) {
     u.Y = y;
     return;
   }
+  // A distance is never below either of its sides: a rock farther than its radius along x or y
+  // needs no exact distance.
   for (const TObstacle& o : Obstacles) {
+    if (std::abs(x - o.X) >= o.Radius || std::abs(y - o.Y) >= o.Radius) continue;
     const double d = std::hypot(x - o.X, y - o.Y);
     if (d >= o.Radius) continue;
     if (d <= 0) return;  // dead centre: no way to tell the side, stay put
@@ -165,7 +168,9 @@ void TPracticeWorld::PlaceUnit(TUnit& u, double x, double y) {
   }
   // Pushed out of one rock into another: the step is not taken.
   for (const TObstacle& o : Obstacles)
-    if (std::hypot(x - o.X, y - o.Y) < o.Radius - 1e-6) return;
+    if (std::abs(x - o.X) < o.Radius - 1e-6 && std::abs(y - o.Y) < o.Radius - 1e-6 &&
+        std::hypot(x - o.X, y - o.Y) < o.Radius - 1e-6)
+      return;
   u.X = x;
   u.Y = y;
 }
