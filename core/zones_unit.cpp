@@ -1,9 +1,10 @@
 #include "core/zones_unit.h"
 
+#include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <queue>
 #include <unordered_set>
 
 #include "common/lini_manager_unit.h"
@@ -169,131 +170,264 @@ TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint)
 
 namespace {
 
-// One tree edge that may be taken: ordered by total, then the parent's tree position, then the
-// edge's position in the parent's list — the order in which a full rescan would meet them. The
-// two positions share one 64-bit key (parent high, edge low) so a candidate is 16 bytes; the
-// target is found again from them.
+// One tree edge that may be taken: ordered by total, then by the order in which it was offered.
+// Tree vertices are added one after the other and offer their edges in list order, so that is the
+// order (parent's tree position, edge's position in its list) in which a full rescan would meet
+// them. The total is kept as its bit pattern: totals are sums of square roots, never negative nor
+// -0, and the bits of such doubles order as the values do, so two integer compares without a
+// branch order two candidates.
 struct TCandidate {
-  double Total;
-  uint64_t Order;
-  bool operator>(const TCandidate& o) const { return Total != o.Total ? Total > o.Total : Order > o.Order; }
+  uint64_t TotalBits;
+  uint64_t Order;  // offer number (high half), target slot (low half)
+  static TCandidate Of(double total, uint32_t seq, int32_t target) {
+    return {std::bit_cast<uint64_t>(total), (static_cast<uint64_t>(seq) << 32) | static_cast<uint32_t>(target)};
+  }
+  double Total() const { return std::bit_cast<double>(TotalBits); }
+  int32_t Target() const { return static_cast<int32_t>(static_cast<uint32_t>(Order)); }
+  friend bool operator<(const TCandidate& a, const TCandidate& b) {
+    return (a.TotalBits < b.TotalBits) | ((a.TotalBits == b.TotalBits) & (a.Order < b.Order));
+  }
 };
+
+// A min-heap with four children per node (half the depth of a binary heap, and the children read
+// at each level sit side by side, the smallest chosen without branches), over storage kept from
+// one search to the next.
+class TCandidateHeap {
+ public:
+  bool Empty() const { return FItems.empty(); }
+  void Clear() { FItems.clear(); }
+  void Reserve(size_t n) { FItems.reserve(n); }
+  void Push(const TCandidate& c) {
+    size_t i = FItems.size();
+    FItems.push_back(c);
+    TCandidate* h = FItems.data();
+    while (i > 0) {
+      const size_t p = (i - 1) >> 2;
+      if (!(c < h[p])) break;
+      h[i] = h[p];
+      i = p;
+    }
+    h[i] = c;
+  }
+  TCandidate Pop() {
+    TCandidate* h = FItems.data();
+    const TCandidate top = h[0];
+    const TCandidate last = FItems.back();
+    FItems.pop_back();
+    const size_t n = FItems.size();
+    size_t i = 0;
+    for (;;) {
+      const size_t first = 4 * i + 1;
+      size_t m;
+      if (first + 3 < n) {
+        const size_t a = h[first + 1] < h[first] ? first + 1 : first;
+        const size_t b = h[first + 3] < h[first + 2] ? first + 3 : first + 2;
+        m = h[b] < h[a] ? b : a;
+      } else {
+        if (first >= n) break;
+        m = first;
+        for (size_t k = first + 1; k < n; ++k) m = h[k] < h[m] ? k : m;
+      }
+      if (!(h[m] < last)) break;
+      h[i] = h[m];
+      i = m;
+    }
+    if (n > 0) h[i] = last;
+    return top;
+  }
+
+ private:
+  std::vector<TCandidate> FItems;
+};
+
 
 }  // namespace
 
 // What every search of one graph needs, kept with the graph: the graph seen by position (a tree
 // vertex stands for every graph vertex at its position, and its edges are those of the first of
 // them, as a look-up by position finds it), its edges as arrays with their lengths, and the
-// search's working storage. A copy of the graph's shape is kept beside it: the graph's fields are
-// public, so each search first checks that shape against the graph (a linear pass, no hashing,
-// no allocation) and rebuilds everything when anything changed.
+// search's working storage. Positions are numbered in slots along a Z-order curve over the map,
+// so that near positions, which a search meets together, share cache lines in every array. A
+// copy of the graph's shape is kept beside it: the graph's fields are public, so each search first
+// checks that shape against the graph (a linear pass, no hashing, no allocation) and rebuilds
+// everything when anything changed.
 struct TGraphSearchCache {
-  // The shape the derived data was built from.
-  std::vector<const TGraphSommet*> Vertices;
-  std::vector<int64_t> VertexX, VertexY;
-  std::vector<int32_t> EdgeStart;               // per vertex, into EdgeTarget
+  // The shape the derived data was built from: per vertex its address, position and where its
+  // edges start in EdgeTarget.
+  struct TShape {
+    const TGraphSommet* Vertex;
+    int64_t X, Y;
+    size_t EdgeStart;
+  };
+  std::vector<TShape> Shape;                    // one more entry at the end, for the last edge range
   std::vector<const TGraphSommet*> EdgeTarget;  // every entry of every vertex's Aretes
   std::vector<int32_t> ForeignEdges;            // entries pointing outside the graph
   std::vector<TCoordKey> ForeignAt;             // where those pointed when built
-  // By position id: the first vertex there (nullptr for a position only reached by an edge to a
-  // vertex outside the graph) and its edges.
+  // Position -> id in order of arrival -> slot.
   TCoordIndex Positions{0};
-  std::vector<const TGraphSommet*> First;
-  std::vector<int32_t> AdjStart, AdjTo;
+  std::vector<int32_t> SlotOf;
+  // By slot: the position, whether a vertex of the graph is there (not so for a position only
+  // reached by an edge to a vertex outside the graph, or a stray begin or end) and the edges of
+  // the first vertex there.
+  std::vector<TCoordKey> At;
+  std::vector<char> HasVertex;
+  std::vector<int32_t> AdjStart;
+  std::vector<int32_t> AdjTo;
   std::vector<double> AdjLength;
   int32_t BuiltPositions = 0;  // positions found in the graph itself; more are begin/end strays
   bool Built = false;
-  // Working storage, reset through Touched after each search.
+  // Working storage. By slot: whether it is in the tree, the best total offered so far
+  // (CONST_DISTMAX_PATH when none) and the tree position of the vertex that offered it; the first
+  // two are reset through Touched after each search.
   std::vector<char> InTree;
   std::vector<double> Best;
+  std::vector<int32_t> OfferedBy;
   std::vector<int32_t> Touched;
-  std::vector<TCandidate> Heap;
+  TCandidateHeap Heap;
+  // By tree position: slot, parent's tree position (-1 for the root), total.
+  std::vector<int32_t> TreeSlot;
   std::vector<int32_t> ParentPos;
-  std::vector<int32_t> TreeId;  // position id of each tree vertex
+  std::vector<double> TreeDist;
   std::vector<int32_t> ChildCount;
-  size_t LastTreeSize = 0;
 
   bool Matches(const TGraph& g) const {
-    if (g.Sommets.size() != Vertices.size()) return false;
-    size_t k = 0;
-    for (size_t i = 0; i < Vertices.size(); ++i) {
+    const size_t n = g.Sommets.size();
+    if (n + 1 != Shape.size()) return false;
+    // Every vertex is read anyway when nothing changed: the edge entries are compared without a
+    // branch each, which keeps the loads of several vertices in flight.
+    bool same = true;
+    const TGraphSommet* const* targets = EdgeTarget.data();
+    for (size_t i = 0; i < n; ++i) {
       const TGraphSommet* v = g.Sommets[i].get();
-      if (v != Vertices[i] || v->X != VertexX[i] || v->Y != VertexY[i]) return false;
-      if (v->Aretes.size() != static_cast<size_t>(EdgeStart[i + 1] - EdgeStart[i])) return false;
-      for (const TGraphSommet* n : v->Aretes)
-        if (n != EdgeTarget[k++]) return false;
+      const TShape& s = Shape[i];
+      const size_t edges = s.EdgeStart, count = Shape[i + 1].EdgeStart - edges;
+      same &= (v == s.Vertex) & (v->X == s.X) & (v->Y == s.Y) & (v->Aretes.size() == count);
+      if (!same) return false;
+      const TGraphSommet* const* a = v->Aretes.data();
+      for (size_t k = 0; k < count; ++k) same &= a[k] == targets[edges + k];
     }
+    if (!same) return false;
     for (size_t f = 0; f < ForeignEdges.size(); ++f) {
-      const TGraphSommet* n = EdgeTarget[static_cast<size_t>(ForeignEdges[f])];
-      if (!(TCoordKey{n->X, n->Y} == ForeignAt[f])) return false;
+      const TGraphSommet* t = EdgeTarget[static_cast<size_t>(ForeignEdges[f])];
+      if (!(TCoordKey{t->X, t->Y} == ForeignAt[f])) return false;
     }
     return true;
   }
 
   void Build(const TGraph& g) {
     const size_t n = g.Sommets.size();
-    Vertices.clear();
-    VertexX.clear();
-    VertexY.clear();
-    EdgeStart.assign(1, 0);
+    Shape.clear();
     EdgeTarget.clear();
     ForeignEdges.clear();
     ForeignAt.clear();
     Positions = TCoordIndex(n + 1);
-    First.clear();
+    std::vector<const TGraphSommet*> first;  // by id
     for (const auto& v : g.Sommets) {
-      Vertices.push_back(v.get());
-      VertexX.push_back(v->X);
-      VertexY.push_back(v->Y);
+      Shape.push_back({v.get(), v->X, v->Y, EdgeTarget.size()});
       EdgeTarget.insert(EdgeTarget.end(), v->Aretes.begin(), v->Aretes.end());
-      EdgeStart.push_back(static_cast<int32_t>(EdgeTarget.size()));
-      if (Positions.FindOrInsert(TCoordKey{v->X, v->Y}) == static_cast<int32_t>(First.size())) First.push_back(v.get());
+      if (Positions.FindOrInsert(TCoordKey{v->X, v->Y}) == static_cast<int32_t>(first.size())) first.push_back(v.get());
     }
+    Shape.push_back({nullptr, 0, 0, EdgeTarget.size()});
     // Entries of Aretes that are not vertices of this graph: their positions are checked too.
-    std::unordered_set<const TGraphSommet*> inGraph(Vertices.begin(), Vertices.end());
+    std::unordered_set<const TGraphSommet*> inGraph;
+    inGraph.reserve(n);
+    for (const auto& v : g.Sommets) inGraph.insert(v.get());
     for (size_t k = 0; k < EdgeTarget.size(); ++k) {
       const TGraphSommet* t = EdgeTarget[k];
       if (inGraph.count(t)) continue;
       ForeignEdges.push_back(static_cast<int32_t>(k));
       ForeignAt.push_back(TCoordKey{t->X, t->Y});
     }
-    // Edges by position: those of the first vertex at each position, in its Aretes order.
+    // The ids the edges of the first vertices lead to; a position only reached that way gets an id
+    // with no vertex.
+    std::vector<int32_t> edgeTo;
+    for (const TGraphSommet* f : first)
+      for (const TGraphSommet* t : f->Aretes) edgeTo.push_back(Positions.FindOrInsert(TCoordKey{t->X, t->Y}));
+    const size_t positions = static_cast<size_t>(Positions.Count());
+    // Slots in Z-order: positions relative to the smallest, scaled into 32 bits, bits interleaved.
+    uint64_t minX = 0, minY = 0, spread = 0;
+    for (size_t id = 0; id < positions; ++id) {
+      const TCoordKey& p = Positions.Key(static_cast<int32_t>(id));
+      const uint64_t x = static_cast<uint64_t>(p.X) ^ (uint64_t{1} << 63), y = static_cast<uint64_t>(p.Y) ^ (uint64_t{1} << 63);
+      minX = id == 0 || x < minX ? x : minX;
+      minY = id == 0 || y < minY ? y : minY;
+    }
+    for (size_t id = 0; id < positions; ++id) {
+      const TCoordKey& p = Positions.Key(static_cast<int32_t>(id));
+      spread |= ((static_cast<uint64_t>(p.X) ^ (uint64_t{1} << 63)) - minX) |
+                ((static_cast<uint64_t>(p.Y) ^ (uint64_t{1} << 63)) - minY);
+    }
+    const int shift = std::bit_width(spread) > 32 ? std::bit_width(spread) - 32 : 0;
+    auto spreadBits = [](uint64_t v) {  // the low 32 bits of v to the even bits
+      v &= 0xFFFFFFFFu;
+      v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+      v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+      v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+      v = (v | (v << 2)) & 0x3333333333333333ull;
+      v = (v | (v << 1)) & 0x5555555555555555ull;
+      return v;
+    };
+    std::vector<std::pair<uint64_t, int32_t>> order(positions);
+    for (size_t id = 0; id < positions; ++id) {
+      const TCoordKey& p = Positions.Key(static_cast<int32_t>(id));
+      const uint64_t x = ((static_cast<uint64_t>(p.X) ^ (uint64_t{1} << 63)) - minX) >> shift;
+      const uint64_t y = ((static_cast<uint64_t>(p.Y) ^ (uint64_t{1} << 63)) - minY) >> shift;
+      order[id] = {spreadBits(x) | (spreadBits(y) << 1), static_cast<int32_t>(id)};
+    }
+    std::sort(order.begin(), order.end());
+    SlotOf.assign(positions, 0);
+    At.resize(positions);
+    HasVertex.assign(positions, 0);
+    for (size_t s = 0; s < positions; ++s) {
+      const int32_t id = order[s].second;
+      SlotOf[static_cast<size_t>(id)] = static_cast<int32_t>(s);
+      At[s] = Positions.Key(id);
+      HasVertex[s] = static_cast<size_t>(id) < first.size();
+    }
+    // Edges by slot: those of the first vertex at the position, in its Aretes order.
+    std::vector<int32_t> edgeFrom(first.size() + 1, 0);  // by id, into edgeTo
+    for (size_t id = 0; id < first.size(); ++id)
+      edgeFrom[id + 1] = edgeFrom[id] + static_cast<int32_t>(first[id]->Aretes.size());
     AdjStart.assign(1, 0);
     AdjTo.clear();
     AdjLength.clear();
-    for (size_t id = 0; id < First.size(); ++id) {
-      const TGraphSommet* f = First[id];
-      const TInt64Point from = f->ToPoint64();
-      for (const TGraphSommet* t : f->Aretes) {
-        AdjTo.push_back(Positions.FindOrInsert(TCoordKey{t->X, t->Y}));
-        AdjLength.push_back(Distance(from, t->ToPoint64()));
+    AdjTo.reserve(edgeTo.size());
+    AdjLength.reserve(edgeTo.size());
+    for (size_t s = 0; s < positions; ++s) {
+      const size_t id = static_cast<size_t>(order[s].second);
+      if (id < first.size()) {
+        const TGraphSommet* f = first[id];
+        const TInt64Point from = f->ToPoint64();
+        for (size_t k = 0; k < f->Aretes.size(); ++k) {
+          AdjLength.push_back(Distance(from, f->Aretes[k]->ToPoint64()));
+          AdjTo.push_back(SlotOf[static_cast<size_t>(edgeTo[static_cast<size_t>(edgeFrom[id]) + k])]);
+        }
       }
       AdjStart.push_back(static_cast<int32_t>(AdjTo.size()));
     }
-    // Positions reached only through an edge to a vertex outside the graph: no vertex, no edges.
-    while (First.size() < static_cast<size_t>(Positions.Count())) {
-      First.push_back(nullptr);
-      AdjStart.push_back(AdjStart.back());
-    }
     BuiltPositions = Positions.Count();
-    InTree.assign(First.size(), 0);
-    Best.assign(First.size(), CONST_DISTMAX_PATH);
+    InTree.assign(positions, 0);
+    Best.assign(positions, CONST_DISTMAX_PATH);
+    OfferedBy.assign(positions, -1);
     Touched.clear();
-    Heap.clear();
-    Heap.reserve(n * 2);
+    Heap.Clear();
+    Heap.Reserve(n * 2);
     Built = true;
   }
 
-  // The id of a position; one the graph lacks gets an id with no vertex and no edges.
-  int32_t IdOf(int64_t x, int64_t y) {
+  // The slot of a position; one the graph lacks gets a slot with no vertex and no edges.
+  int32_t SlotAt(int64_t x, int64_t y) {
     const int32_t id = Positions.FindOrInsert(TCoordKey{x, y});
-    if (id == static_cast<int32_t>(First.size())) {
-      First.push_back(nullptr);
+    if (id == static_cast<int32_t>(SlotOf.size())) {
+      SlotOf.push_back(static_cast<int32_t>(At.size()));
+      At.push_back(TCoordKey{x, y});
+      HasVertex.push_back(0);
       AdjStart.push_back(AdjStart.back());
       InTree.push_back(0);
       Best.push_back(CONST_DISTMAX_PATH);
+      OfferedBy.push_back(-1);
     }
-    return id;
+    return SlotOf[static_cast<size_t>(id)];
   }
 };
 
@@ -316,97 +450,95 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
 
 std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd,
                                          std::vector<int32_t>* AParents) {
-  auto tree = std::make_unique<TGraph>();
   TGraphSearchCache& c = AGraph.SearchCache();
-  auto heapLess = std::greater<TCandidate>();
-  auto& heap = c.Heap;
+  const int32_t endSlot = c.SlotAt(AnEnd.X, AnEnd.Y);
+  const int32_t beginSlot = c.SlotAt(ABegin.X, ABegin.Y);
+  // Taken after SlotAt, which may lengthen the arrays.
+  double* const best = c.Best.data();
+  int32_t* const offeredBy = c.OfferedBy.data();
+  const int32_t* const adjStart = c.AdjStart.data();
+  const int32_t* const adjTo = c.AdjTo.data();
+  const double* const adjLength = c.AdjLength.data();
+  char* const inTree = c.InTree.data();
+  TCandidateHeap& heap = c.Heap;
+  c.TreeSlot.clear();
+  c.ParentPos.clear();
+  c.TreeDist.clear();
+  uint32_t seq = 0;
 
-  auto addToTree = [&](int64_t x, int64_t y, double dist, int32_t id) {
-    TGraphSommet* t = tree->Add(std::make_unique<TGraphSommet>(x, y));
-    t->DistanceCumulee = dist;
-    c.InTree[static_cast<size_t>(id)] = 1;
-    c.Touched.push_back(id);
-    c.TreeId.push_back(id);
-    const int32_t pos = tree->Count() - 1;
-    if (!c.First[static_cast<size_t>(id)]) {
-      AGraph.GetSommetFromCoords(x, y);  // reports the vertex the graph lacks
+  auto addToTree = [&](int32_t id, double dist, int32_t parent) {
+    const int32_t pos = static_cast<int32_t>(c.TreeSlot.size());
+    c.TreeSlot.push_back(id);
+    c.ParentPos.push_back(parent);
+    c.TreeDist.push_back(dist);
+    if (best[id] == CONST_DISTMAX_PATH) c.Touched.push_back(id);
+    inTree[id] = 1;
+    if (!c.HasVertex[static_cast<size_t>(id)]) {
+      const TCoordKey at = c.At[static_cast<size_t>(id)];
+      AGraph.GetSommetFromCoords(at.X, at.Y);  // reports the vertex the graph lacks
       return;
     }
-    const int32_t from = c.AdjStart[static_cast<size_t>(id)], to = c.AdjStart[static_cast<size_t>(id) + 1];
-    for (int32_t k = from; k < to; ++k) {
-      const int32_t nid = c.AdjTo[static_cast<size_t>(k)];
-      if (c.InTree[static_cast<size_t>(nid)]) continue;
+    for (int32_t k = adjStart[id], last = adjStart[id + 1]; k < last; ++k) {
+      const int32_t to = adjTo[k];
+      if (inTree[to]) continue;
       // A candidate is worth keeping only when its total beats every earlier one for the same
       // position: earlier ones come from earlier tree vertices or edges, so they win the ties. A
       // total that is not below the starting best can never be taken.
-      const double total = c.AdjLength[static_cast<size_t>(k)] + dist;
-      double& best = c.Best[static_cast<size_t>(nid)];
-      if (!(total < best)) continue;
-      if (best == CONST_DISTMAX_PATH) c.Touched.push_back(nid);
-      best = total;
-      heap.push_back({total, (static_cast<uint64_t>(pos) << 32) | static_cast<uint32_t>(k - from)});
-      std::push_heap(heap.begin(), heap.end(), heapLess);
+      const double total = adjLength[k] + dist;
+      double& b = best[to];
+      if (!(total < b)) continue;
+      if (b == CONST_DISTMAX_PATH) c.Touched.push_back(to);
+      b = total;
+      offeredBy[to] = pos;
+      heap.Push(TCandidate::Of(total, seq++, to));
     }
   };
 
-  std::vector<int32_t>& parentPos = c.ParentPos;
-  parentPos.assign(1, -1);  // tree position of each tree vertex's parent
-  c.TreeId.clear();
-  tree->Sommets.reserve(c.LastTreeSize);
-  // The position a candidate leads to.
-  auto targetOf = [&c](const TCandidate& cand) {
-    const int32_t id = c.TreeId[static_cast<size_t>(cand.Order >> 32)];
-    return c.AdjTo[static_cast<size_t>(c.AdjStart[static_cast<size_t>(id)]) + (cand.Order & 0xFFFFFFFFu)];
-  };
-  const int32_t endId = c.IdOf(AnEnd.X, AnEnd.Y);
-  addToTree(ABegin.X, ABegin.Y, 0, c.IdOf(ABegin.X, ABegin.Y));
-  while (!c.InTree[static_cast<size_t>(endId)]) {
-    while (!heap.empty() && c.InTree[static_cast<size_t>(targetOf(heap.front()))]) {
-      std::pop_heap(heap.begin(), heap.end(), heapLess);
-      heap.pop_back();
-    }
-    if (heap.empty()) break;  // AnEnd cannot be reached: the caller says so
-    std::pop_heap(heap.begin(), heap.end(), heapLess);
-    const TCandidate cand = heap.back();
-    heap.pop_back();
-    const int32_t target = targetOf(cand);
-    const TCoordKey at = c.Positions.Key(target);
-    addToTree(at.X, at.Y, cand.Total, target);
-    parentPos.push_back(static_cast<int32_t>(cand.Order >> 32));
+  addToTree(beginSlot, 0, -1);
+  while (!inTree[endSlot] && !heap.Empty()) {
+    // The candidate taken for a position is the last one offered for it (each offer beats the
+    // earlier ones); those it beat are dropped when they come up.
+    const TCandidate cand = heap.Pop();
+    const int32_t target = cand.Target();
+    if (!inTree[target]) addToTree(target, cand.Total(), offeredBy[target]);
   }
-  c.LastTreeSize = static_cast<size_t>(tree->Count());
-  heap.clear();
+  // When the heap ran dry first, AnEnd cannot be reached: the caller says so.
+  heap.Clear();
   for (int32_t id : c.Touched) {
-    c.InTree[static_cast<size_t>(id)] = 0;
-    c.Best[static_cast<size_t>(id)] = CONST_DISTMAX_PATH;
+    inTree[id] = 0;
+    best[id] = CONST_DISTMAX_PATH;
   }
   c.Touched.clear();
-  // The tree edges, parent to child, in the order the children were added.
-  c.ChildCount.assign(parentPos.size(), 0);
-  for (int32_t p : parentPos)
-    if (p >= 0) ++c.ChildCount[static_cast<size_t>(p)];
-  for (int32_t i = 0; i < tree->Count(); ++i)
-    if (c.ChildCount[static_cast<size_t>(i)]) tree->Sommet(i)->Aretes.reserve(c.ChildCount[static_cast<size_t>(i)]);
-  for (size_t i = 1; i < parentPos.size(); ++i)
-    tree->Sommet(parentPos[i])->Aretes.push_back(tree->Sommet(static_cast<int32_t>(i)));
-  if (AParents) *AParents = parentPos;
+
+  // The tree: its vertices in the order they were added, each with its children in that order.
+  const size_t n = c.TreeSlot.size();
+  c.ChildCount.assign(n, 0);
+  for (size_t i = 1; i < n; ++i) ++c.ChildCount[static_cast<size_t>(c.ParentPos[i])];
+  auto tree = std::make_unique<TGraph>();
+  tree->Sommets.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TCoordKey at = c.At[static_cast<size_t>(c.TreeSlot[i])];
+    auto v = std::make_unique<TGraphSommet>(at.X, at.Y);
+    v->DistanceCumulee = c.TreeDist[i];
+    if (c.ChildCount[i]) v->Aretes.reserve(static_cast<size_t>(c.ChildCount[i]));
+    tree->Sommets.push_back(std::move(v));
+  }
+  for (size_t i = 1; i < n; ++i)
+    tree->Sommets[static_cast<size_t>(c.ParentPos[i])]->Aretes.push_back(tree->Sommets[i].get());
+  if (AParents) AParents->assign(c.ParentPos.begin(), c.ParentPos.end());
   return tree;
 }
 
 std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vector<int32_t>& AParents,
                                            const TGraphSommet& D, const TGraphSommet& E, const TInt64Point& ABeginPoint,
                                            const TInt64Point& AnEndingPoint) {
-  auto path = std::make_unique<TPath>();
-  path->Add(ABeginPoint.X, ABeginPoint.Y);
-  path->Add(D.X, D.Y);
-  path->Add(E.X, E.Y);
-  path->Add(AnEndingPoint.X, AnEndingPoint.Y);
+  // The tree vertices from E's parent back to D's position.
+  std::vector<const TGraphSommet*> chain;
   if (!D.HasCoordinates(&E)) {
     // The tree holds each position once and stops growing at E: E is its last vertex or absent.
     int32_t at = ATree.Count() - 1;
     if (at <= 0 || AParents.size() != static_cast<size_t>(ATree.Count()) || !ATree.Sommet(at)->HasCoordinates(&E))
       return nullptr;
-    std::vector<const TGraphSommet*> chain;
     bool reachedD = false;
     for (at = AParents[static_cast<size_t>(at)]; at >= 0 && !reachedD; at = AParents[static_cast<size_t>(at)]) {
       const TGraphSommet* p = ATree.Sommet(at);
@@ -414,10 +546,19 @@ std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vecto
       reachedD = p->HasCoordinates(&D);
     }
     if (!reachedD) return nullptr;
-    // Inserted at position 2 one by one, the walk back ends up in walking order.
-    for (const TGraphSommet* p : chain) path->Insert(2, p->X, p->Y);
   }
-  path->SupprimerDoublonsSuccessifs();
+  // Begin position, D, the chain in walking order, E, end position; a point at the same position
+  // as the one before it is left out.
+  auto path = std::make_unique<TPath>();
+  path->Points.reserve(chain.size() + 4);
+  auto add = [&path](int64_t x, int64_t y) {
+    if (path->Points.empty() || path->Points.back()->X != x || path->Points.back()->Y != y) path->Add(x, y);
+  };
+  add(ABeginPoint.X, ABeginPoint.Y);
+  add(D.X, D.Y);
+  for (auto p = chain.rbegin(); p != chain.rend(); ++p) add((*p)->X, (*p)->Y);
+  add(E.X, E.Y);
+  add(AnEndingPoint.X, AnEndingPoint.Y);
   return path;
 }
 

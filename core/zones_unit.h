@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,53 @@ inline constexpr const char* CONST_PATH_REP = "./Data/Path/";
 inline constexpr const char* CONST_CYCLES_FILENAME = "./Data/Cycles.ini";
 inline constexpr const char* CONST_MAILBOXES_FILENAME = "./Data/BoitesMail.ini";
 inline constexpr const char* CONST_PLANTS_FILENAME = "./Data/Plantes.ini";
+
+class TGraphSommet;
+
+// Storage of vertices' edge lists. The lists are short, and every path search makes one per tree
+// vertex with children and drops them with the tree: blocks of up to kMaxRecycledAretes entries
+// are kept on free lists by size and reused, like the vertices themselves. One thread uses
+// vertices, so no lock; under AddressSanitizer the general allocator is kept, so that a use after
+// free is still caught.
+namespace aretes_storage {
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kRecycle = false;
+#else
+inline constexpr bool kRecycle = true;
+#endif
+inline constexpr size_t kMaxRecycledAretes = 16;
+struct TFreeBlock {
+  TFreeBlock* Next;
+};
+inline TFreeBlock* gFreeBlocks[kMaxRecycledAretes + 1] = {};
+}  // namespace aretes_storage
+
+template <class T>
+struct TAretesAllocator {
+  static_assert(sizeof(T) >= sizeof(aretes_storage::TFreeBlock));
+  using value_type = T;
+  TAretesAllocator() = default;
+  template <class U>
+  TAretesAllocator(const TAretesAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    using namespace aretes_storage;
+    if (kRecycle && n <= kMaxRecycledAretes && gFreeBlocks[n]) {
+      TFreeBlock* f = gFreeBlocks[n];
+      gFreeBlocks[n] = f->Next;
+      return reinterpret_cast<T*>(f);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    using namespace aretes_storage;
+    if (kRecycle && n <= kMaxRecycledAretes) {
+      gFreeBlocks[n] = new (static_cast<void*>(p)) TFreeBlock{gFreeBlocks[n]};
+      return;
+    }
+    ::operator delete(p);
+  }
+  friend bool operator==(const TAretesAllocator&, const TAretesAllocator&) { return true; }
+};
 
 // One vertex. In a zone graph Aretes holds both ends of every edge; in a path tree, the children.
 class TGraphSommet {
@@ -42,7 +90,7 @@ class TGraphSommet {
 
   int64_t X;
   int64_t Y;
-  std::vector<TGraphSommet*> Aretes;  // not owned: the graph owns every vertex
+  std::vector<TGraphSommet*, TAretesAllocator<TGraphSommet*>> Aretes;  // not owned: the graph owns every vertex
   double DistanceCumulee = 0;
 };
 
