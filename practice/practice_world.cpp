@@ -93,8 +93,8 @@ const TItemKind* TPracticeWorld::ItemKind(const std::string& name) const {
 
 bool TPracticeWorld::InCombat(const TCharacter& c) const {
   for (const TUnit& u : FUnits)
-    if (u.Kind == TUnitKind::Creature && !u.Dead && u.TargetId != 0 &&
-        (u.TargetId == c.UnitId || (c.PetUnitId != 0 && u.TargetId == c.PetUnitId)))
+    if (u.TargetId != 0 && (u.TargetId == c.UnitId || (c.PetUnitId != 0 && u.TargetId == c.PetUnitId)) &&
+        u.Kind == TUnitKind::Creature && !u.Dead)
       return true;
   return false;
 }
@@ -391,10 +391,11 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
     if (u.Hostile && !u.Returning) {
       for (const TCharacter& c : FCharacters) {
         const TUnit& cu = CharUnit(c);
-        if (cu.Dead || c.Ghost || FNow < c.FeigningUntil) continue;
-        // Most creatures stand far from every character: that needs no exact distance.
+        // Most creatures stand far from every character: that needs no exact distance, and is
+        // looked at first.
         const double dx = u.X - cu.X, dy = u.Y - cu.Y;
         if (dx * dx + dy * dy > kAggroRange * kAggroRange * 1.01) continue;
+        if (cu.Dead || c.Ghost || FNow < c.FeigningUntil) continue;
         // A character in stealth is noticed only much closer.
         const double reach = Stealthed(cu) ? kAggroRange * kStealthAggro : kAggroRange;
         if (DistanceBetween(u, cu) > reach || !InSight(u, cu)) continue;
