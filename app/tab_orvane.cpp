@@ -51,7 +51,7 @@ void TOrvaneTab::OrvaneStopTimer_ButtonClick() {
 void TOrvaneTab::OrvaneMontreDonnees_ButtonClick() {
   TCreatureManager* cm = Displayed();
   if (!cm) return;
-  std::unique_ptr<TLigne> line = cm->InterfaceOrvane->LireLigne(UpDown1->Position(), false);
+  std::optional<TLigne> line = cm->InterfaceOrvane->LireLigne(UpDown1->Position(), false);
   if (!line) return;
   for (int32_t i = 1; i <= TLigne::kPixels; ++i)
     M.Mess("couleur ", i, ":", static_cast<int64_t>(line->Couleurs[static_cast<size_t>(i)]));

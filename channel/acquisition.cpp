@@ -48,7 +48,7 @@ void TInterfaceOrvane::DecodeRecord(int32_t type, TLigne& line) {
 }
 
 void TInterfaceOrvane::AcquisitionDonneesType3() {
-  if (std::unique_ptr<TLigne> line = LireLigne(3, true)) AcquisitionDonneesType3(*line);
+  if (std::optional<TLigne> line = LireLigne(3, true)) AcquisitionDonneesType3(*line);
 }
 
 void TInterfaceOrvane::DecodeBuffs(TCreatureSimple* ACreature, const TBuffBlock& block) {

@@ -114,8 +114,8 @@ TLigne TInterfaceOrvane::EchantillonnerLigne(int32_t Idx) const {
   return line;
 }
 
-std::unique_ptr<TLigne> TInterfaceOrvane::LireLigne(int32_t Idx, bool CheckIt) {
-  auto line = std::make_unique<TLigne>(EchantillonnerLigne(Idx));
+std::optional<TLigne> TInterfaceOrvane::LireLigne(int32_t Idx, bool CheckIt) {
+  std::optional<TLigne> line = EchantillonnerLigne(Idx);
   if (CheckIt) {
     const bool good = line->Checksum();
     if (good) {
@@ -137,7 +137,7 @@ void TInterfaceOrvane::AcquisitionDesDonnees() {
   CopierPixelsTousTypes();
   // Line 2's texts are stored before the later records look them up; lines 4 and 9 carry nothing.
   for (int32_t type : {1, 2, 3, 5, 6, 7, 8, 10, 11, 12}) {
-    std::unique_ptr<TLigne> line = LireLigne(type, true);
+    std::optional<TLigne> line = LireLigne(type, true);
     if (line) DecodeRecord(type, *line);
   }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,7 @@ class TInterfaceOrvane {
   TLigne EchantillonnerLigne(int32_t Idx) const;
   // Samples line Idx of the last capture; with CheckIt, tests the checksum and keeps the verdict.
   // Nothing for a failed or empty line.
-  std::unique_ptr<TLigne> LireLigne(int32_t Idx, bool CheckIt);
+  std::optional<TLigne> LireLigne(int32_t Idx, bool CheckIt);
   // One acquisition of all lines, in the add-on's order.
   void AcquisitionDesDonnees();
   void localOnTimer();
