@@ -240,7 +240,6 @@ class TCandidateHeap {
   std::vector<TCandidate> FItems;
 };
 
-
 }  // namespace
 
 // What every search of one graph needs, kept with the graph: the graph seen by position (a tree
@@ -344,18 +343,18 @@ struct TGraphSearchCache {
     for (const TGraphSommet* f : first)
       for (const TGraphSommet* t : f->Aretes) edgeTo.push_back(Positions.FindOrInsert(TCoordKey{t->X, t->Y}));
     const size_t positions = static_cast<size_t>(Positions.Count());
-    // Slots in Z-order: positions relative to the smallest, scaled into 32 bits, bits interleaved.
-    uint64_t minX = 0, minY = 0, spread = 0;
+    // Slots in Z-order: positions relative to the smallest (signed values mapped in order onto
+    // unsigned ones), scaled into 32 bits, their bits interleaved.
+    auto ordered = [](int64_t v) { return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63); };
+    uint64_t minX = ~uint64_t{0}, minY = ~uint64_t{0}, spread = 0;
     for (size_t id = 0; id < positions; ++id) {
       const TCoordKey& p = Positions.Key(static_cast<int32_t>(id));
-      const uint64_t x = static_cast<uint64_t>(p.X) ^ (uint64_t{1} << 63), y = static_cast<uint64_t>(p.Y) ^ (uint64_t{1} << 63);
-      minX = id == 0 || x < minX ? x : minX;
-      minY = id == 0 || y < minY ? y : minY;
+      minX = std::min(minX, ordered(p.X));
+      minY = std::min(minY, ordered(p.Y));
     }
     for (size_t id = 0; id < positions; ++id) {
       const TCoordKey& p = Positions.Key(static_cast<int32_t>(id));
-      spread |= ((static_cast<uint64_t>(p.X) ^ (uint64_t{1} << 63)) - minX) |
-                ((static_cast<uint64_t>(p.Y) ^ (uint64_t{1} << 63)) - minY);
+      spread |= (ordered(p.X) - minX) | (ordered(p.Y) - minY);
     }
     const int shift = std::bit_width(spread) > 32 ? std::bit_width(spread) - 32 : 0;
     auto spreadBits = [](uint64_t v) {  // the low 32 bits of v to the even bits
@@ -370,9 +369,8 @@ struct TGraphSearchCache {
     std::vector<std::pair<uint64_t, int32_t>> order(positions);
     for (size_t id = 0; id < positions; ++id) {
       const TCoordKey& p = Positions.Key(static_cast<int32_t>(id));
-      const uint64_t x = ((static_cast<uint64_t>(p.X) ^ (uint64_t{1} << 63)) - minX) >> shift;
-      const uint64_t y = ((static_cast<uint64_t>(p.Y) ^ (uint64_t{1} << 63)) - minY) >> shift;
-      order[id] = {spreadBits(x) | (spreadBits(y) << 1), static_cast<int32_t>(id)};
+      order[id] = {spreadBits((ordered(p.X) - minX) >> shift) | (spreadBits((ordered(p.Y) - minY) >> shift) << 1),
+                   static_cast<int32_t>(id)};
     }
     std::sort(order.begin(), order.end());
     SlotOf.assign(positions, 0);

@@ -230,3 +230,93 @@ TEST(CoordIndexTest, IdsStayInArrivalOrderAcrossGrowth) {
   EXPECT_EQ(index.FindOrInsert(TCoordKey{14, -2}), 2);
   EXPECT_EQ(index.Count(), 1000);
 }
+
+// Positions far apart, negative or near the ends of the 64-bit range get their slots like any
+// other: the search still matches the plain one. Each row moves and scales the same random graphs.
+TEST(PathSearchOracle, SameTreeAndPathForFarApartAndNegativePositions) {
+  struct TRow {
+    const char* Name;
+    int64_t Scale;
+    int64_t Offset;
+  };
+  const TRow rows[] = {
+      {"negative", 1, -2000000},
+      {"straddling zero", 3, -1500000},
+      {"huge spread", int64_t{1} << 40, -(int64_t{1} << 61)},
+      {"near the top", 1, (int64_t{1} << 62) + (int64_t{1} << 61)},
+  };
+  for (const TRow& row : rows) {
+    std::mt19937_64 rng(7);
+    for (int round = 0; round < 60; ++round) {
+      oracle::TRandomGraphOptions o;
+      o.Vertices = 30;
+      o.ExtraEdges = 20;
+      o.GridStep = round % 2 ? 100 : 0;
+      o.Span = 1000000;
+      o.Connected = round % 3 != 0;
+      auto g = oracle::RandomRouteGraph(rng, o);
+      for (auto& s : g->Sommets) {
+        s->X = s->X * row.Scale + row.Offset;
+        s->Y = s->Y * row.Scale + row.Offset;
+      }
+      std::uniform_int_distribution<int32_t> pick(0, g->Count() - 1);
+      const TGraphSommet& b = *g->Sommet(pick(rng));
+      const TGraphSommet& e = *g->Sommet(pick(rng));
+      const std::string what = std::string(row.Name) + " round " + std::to_string(round);
+      auto expected = oracle::LiteralDijkstraTree(*g, b, e);
+      std::vector<int32_t> parents;
+      auto actual = GrowDijkstraTree(*g, b, e, &parents);
+      ExpectSameTree(*expected, *actual, what);
+      const TInt64Point from = b.ToPoint64(), to = e.ToPoint64();
+      EXPECT_EQ(PathCoords(ReadPathFromParents(*actual, parents, b, e, from, to).get()),
+                PathCoords(oracle::LiteralReadPath(*expected, b, e, from, to).get()))
+          << what;
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Edge lists keep their storage on free lists by size: lists made, grown, shrunk and dropped in
+// turn never share a block, and each keeps its own entries.
+TEST(AretesStorageTest, ReusedBlocksKeepEachListsOwnEntries) {
+  std::vector<std::unique_ptr<TGraphSommet>> targets;
+  for (int i = 0; i < 40; ++i) targets.push_back(std::make_unique<TGraphSommet>(i, -i));
+  std::mt19937_64 rng(3);
+  std::vector<std::unique_ptr<TGraphSommet>> live;
+  std::vector<std::vector<int>> expected;  // target numbers of each live vertex's list
+  for (int step = 0; step < 3000; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 3)(rng);
+    if (action == 0 || live.empty()) {
+      // A new vertex with a list of 0 to 20 entries, reserved exactly or grown one by one.
+      live.push_back(std::make_unique<TGraphSommet>(0, 0));
+      expected.emplace_back();
+      const int count = std::uniform_int_distribution<int>(0, 20)(rng);
+      if (step % 2) live.back()->Aretes.reserve(static_cast<size_t>(count));
+      for (int k = 0; k < count; ++k) {
+        const int t = std::uniform_int_distribution<int>(0, 39)(rng);
+        live.back()->Aretes.push_back(targets[static_cast<size_t>(t)].get());
+        expected.back().push_back(t);
+      }
+      continue;
+    }
+    const size_t at = std::uniform_int_distribution<size_t>(0, live.size() - 1)(rng);
+    auto& list = live[at]->Aretes;
+    if (action == 1) {
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+      expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (action == 2 && !list.empty()) {
+      list.erase(list.begin());
+      expected[at].erase(expected[at].begin());
+      list.shrink_to_fit();
+    } else {
+      const int t = std::uniform_int_distribution<int>(0, 39)(rng);
+      list.push_back(targets[static_cast<size_t>(t)].get());
+      expected[at].push_back(t);
+    }
+    for (size_t v = 0; v < live.size(); ++v) {
+      ASSERT_EQ(live[v]->Aretes.size(), expected[v].size()) << "step " << step;
+      for (size_t k = 0; k < expected[v].size(); ++k)
+        ASSERT_EQ(live[v]->Aretes[k], targets[static_cast<size_t>(expected[v][k])].get()) << "step " << step;
+    }
+  }
+}
