@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const char* KindName(TIniLineKind k) {
   switch (k) {
     case TIniLineKind::Section: return "section";
@@ -108,6 +110,10 @@ std::vector<std::string> AwkwardFiles() {
       "[S]\nk=v\r",
       // Comments, errors, "=" in values, repeated keys.
       "[S]\n; c=1\n' c=2\n  ;c=3\nplain\nk=v=w\nk=again\n= x\ny =\n[T] ; not a section\nz=1\n",
+      // Long names sharing a prefix that differ only far into it, one name the start of another, a
+      // NUL byte, a byte above 127.
+      "[route-aaaaaaaaaaaa2]\n[route-aaaaaaaaaaaa1]\nk=1\n[route-]\n[route-aaaaaaaa]\n"
+      "[route-aaaaaaaa\0]\n[route-aaaaaaaab]\n[route-\xE9]\n[ROUTE-x]\n[route-aaaaaaaaaaaa1]\nk=2\n"s,
   };
   // Sections around the size where pairs stop going in one by one, keys repeated out of order.
   std::mt19937 rng(11);
