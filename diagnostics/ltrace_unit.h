@@ -71,7 +71,9 @@ class TMessenger {
   template <typename... Ts>
   void Suivi(int32_t channel, const Ts&... values) {
     static_assert(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 9, "one to nine values");
-    SuiviLine(channel, BuildLine({TTraceValue(values)...}));
+    // One value is the line as it stands (every acquisition says where it is on channel 1).
+    if constexpr (sizeof...(Ts) == 1) SuiviLine(channel, TTraceValue(values...).Text());
+    else SuiviLine(channel, BuildLine({TTraceValue(values)...}));
   }
   void SuiviSetColor(int32_t channel, plat::TColor color);
   plat::TColor SuiviGetColor(int32_t channel);
