@@ -71,8 +71,10 @@ TEST_F(TraceTest, SuiviWritesOnlyChannelsOneToTen) {
   EXPECT_EQ(FTrace->Label(3).Caption(), "pb lecture  Bob");
   M.Suivi(11, "x");
   M.Suivi(0, "x");
+  M.Suivi(4, 42);  // one value, as it stands
+  EXPECT_EQ(FTrace->Label(4).Caption(), "42");
   for (int n = 1; n <= 10; ++n) {
-    if (n == 3) continue;
+    if (n == 3 || n == 4) continue;
     EXPECT_EQ(FTrace->Label(n).Caption(), "Label" + std::to_string(n));
   }
   M.SuiviSetColor(1, plat::RGBColor(255, 0, 0));
