@@ -209,12 +209,15 @@ class TCandidateHeap {
     }
     h[i] = c;
   }
+  // The hole left at the root goes down to a leaf along the smallest children, then the last
+  // item goes up from there (it belongs near the bottom, so that is short).
   TCandidate Pop() {
     TCandidate* h = FItems.data();
     const TCandidate top = h[0];
     const TCandidate last = FItems.back();
     FItems.pop_back();
     const size_t n = FItems.size();
+    if (n == 0) return top;
     size_t i = 0;
     for (;;) {
       const size_t first = 4 * i + 1;
@@ -228,11 +231,16 @@ class TCandidateHeap {
         m = first;
         for (size_t k = first + 1; k < n; ++k) m = h[k] < h[m] ? k : m;
       }
-      if (!(h[m] < last)) break;
       h[i] = h[m];
       i = m;
     }
-    if (n > 0) h[i] = last;
+    while (i > 0) {
+      const size_t p = (i - 1) >> 2;
+      if (!(last < h[p])) break;
+      h[i] = h[p];
+      i = p;
+    }
+    h[i] = last;
     return top;
   }
 
