@@ -75,6 +75,15 @@ bool ReadWholeFile(const std::string& fileName, std::string& out) {
 
 }  // namespace
 
+// Sections in byte order of name, later ones first among equal names, with the hashes of their
+// names by the exact and the loose index and their ranks in the file.
+struct TIniManager::TReadSections {
+  std::vector<std::unique_ptr<TIniSection>> Sections;
+  std::vector<uint32_t> ExactHashes;
+  std::vector<uint32_t> LooseHashes;
+  std::vector<uint32_t> Reads;
+};
+
 // The sections of a run of lines, each built when its last line has been read. The names stay
 // views into the lines, for the sort and the name hashes.
 class TIniManager::TSectionReader {
@@ -95,8 +104,7 @@ class TIniManager::TSectionReader {
   }
 
   // The kept sections in byte order of name, of equal names the one read later first.
-  void Take(std::vector<std::unique_ptr<TIniSection>>& sections, std::vector<uint32_t>& exactHashes,
-            std::vector<uint32_t>& looseHashes) {
+  TReadSections Take() {
     Close();
     // Sorted on the 8 bytes after the prefix all names share, which mostly decide; the names are
     // compared only when those are equal.
@@ -118,16 +126,20 @@ class TIniManager::TSectionReader {
       const int c = FRead[a.Index].Name.compare(FRead[b.Index].Name);
       return c != 0 ? c < 0 : a.Index > b.Index;
     });
-    sections.reserve(order.size());
-    exactHashes.reserve(order.size());
-    looseHashes.reserve(order.size());
+    TReadSections out;
+    out.Sections.reserve(order.size());
+    out.ExactHashes.reserve(order.size());
+    out.LooseHashes.reserve(order.size());
+    out.Reads.reserve(order.size());
     for (const TKey& k : order) {
       TRead& r = FRead[k.Index];
-      sections.push_back(std::move(r.Section));
-      exactHashes.push_back(r.ExactHash);
-      looseHashes.push_back(r.LooseHash);
+      out.Sections.push_back(std::move(r.Section));
+      out.ExactHashes.push_back(r.ExactHash);
+      out.LooseHashes.push_back(r.LooseHash);
+      out.Reads.push_back(k.Index);
     }
     FRead.clear();
+    return out;
   }
 
  private:
@@ -224,10 +236,7 @@ void TIniManager::LoadFromFile(const std::string& FileName) {
   // Each section kept takes a "[" and at least four bytes ("[x]" and a line break) but the last.
   reader.Reserve(std::min(static_cast<size_t>(std::count(text.begin(), text.end(), '[')), text.size() / 4 + 1));
   ForEachLine(text, [&reader](std::string_view line) { reader.Line(line); });
-  std::vector<std::unique_ptr<TIniSection>> sections;
-  std::vector<uint32_t> exactHashes, looseHashes;
-  reader.Take(sections, exactHashes, looseHashes);
-  MergeSections(std::move(sections), exactHashes, looseHashes);
+  MergeSections(reader.Take());
 }
 
 void TIniManager::AnalyseStrings(const std::vector<std::string>* Lines) {
@@ -237,28 +246,25 @@ void TIniManager::AnalyseStrings(const std::vector<std::string>* Lines) {
   }
   TSectionReader reader(FExactIndex, FLooseIndex);
   for (const std::string& line : *Lines) reader.Line(line);
-  std::vector<std::unique_ptr<TIniSection>> sections;
-  std::vector<uint32_t> exactHashes, looseHashes;
-  reader.Take(sections, exactHashes, looseHashes);
-  MergeSections(std::move(sections), exactHashes, looseHashes);
+  MergeSections(reader.Take());
 }
 
 // A new section goes before every section whose name is not less than its own: in a merge, before
 // the equal names already there.
-void TIniManager::MergeSections(std::vector<std::unique_ptr<TIniSection>> Sections,
-                                const std::vector<uint32_t>& ExactHashes, const std::vector<uint32_t>& LooseHashes) {
+void TIniManager::MergeSections(TReadSections Read) {
+  std::vector<std::unique_ptr<TIniSection>>& Sections = Read.Sections;
   if (!FSectionList) FSectionList = std::make_unique<TMyList<TIniSection>>("fSectionList");
   std::vector<std::unique_ptr<TIniSection>> old = FSectionList->TakeAll();
   if (old.empty()) {
     // The list is these sections in this order: the indexes come from the hashes taken while the
     // names were at hand.
-    FExactIndex.Reset(Sections.size());
-    FLooseIndex.Reset(Sections.size());
+    FExactIndex.Reset(Sections.size(), true);
+    FLooseIndex.Reset(Sections.size(), true);
     for (size_t i = 0; i < Sections.size(); ++i) {
-      const int32_t position = FSectionList->Add(std::move(Sections[i]));
-      const TIniSection* section = FSectionList->GetItem(position);
-      FExactIndex.Insert(section, position, ExactHashes[i]);
-      FLooseIndex.Insert(section, position, LooseHashes[i]);
+      const TIniSection* section = Sections[i].get();
+      FSectionList->Add(std::move(Sections[i]));
+      FExactIndex.Insert(section, Read.ExactHashes[i], Read.Reads[i]);
+      FLooseIndex.Insert(section, Read.LooseHashes[i], Read.Reads[i]);
     }
     FExactIndexStale = false;
     FLooseIndexStale = false;
@@ -314,14 +320,15 @@ uint32_t TIniManager::TNameIndex::NameHash(std::string_view Name) const {
   return h ^ (h >> 16);
 }
 
-void TIniManager::TNameIndex::Reset(size_t Count) {
+void TIniManager::TNameIndex::Reset(size_t Count, bool ByRead) {
   size_t capacity = 16;
   while (capacity < 2 * Count) capacity *= 2;
   FSlots.assign(capacity, TSlot{});
+  FByRead.assign(ByRead ? Count : 0, TSlot{});
   FLastSlot = nullptr;
 }
 
-void TIniManager::TNameIndex::Insert(const TIniSection* Section, int32_t Position, uint32_t Hash) {
+void TIniManager::TNameIndex::Insert(const TIniSection* Section, uint32_t Hash, uint32_t Read) {
   const size_t mask = FSlots.size() - 1;
   size_t s = Hash & mask;
   for (; FSlots[s].Section; s = (s + 1) & mask) {
@@ -331,12 +338,26 @@ void TIniManager::TNameIndex::Insert(const TIniSection* Section, int32_t Positio
                : slot.Section->Section() == Section->Section())
       return;
   }
-  FSlots[s] = TSlot{Section, Position, Hash};
+  FSlots[s] = TSlot{Section, Hash, Read};
+  if (Read < FByRead.size()) FByRead[Read] = FSlots[s];
 }
 
 const TIniManager::TNameIndex::TSlot* TIniManager::TNameIndex::Find(std::string_view Name) const {
   if (FSlots.empty()) return nullptr;
-  if (FLastSlot && Name == FLastName) return FLastSlot;
+  if (FLastSlot) {
+    if (Name == FLastName) return FLastSlot;
+    // The section read after the last one found, when the index answers for it.
+    const size_t next = static_cast<size_t>(FLastSlot->Read) + 1;
+    if (FLastSlot->Read != kNotRead && next < FByRead.size()) {
+      const TSlot& slot = FByRead[next];
+      if (slot.Section &&
+          (FLoose ? LooseEqual(slot.Section->Section(), Name) : std::string_view(slot.Section->Section()) == Name)) {
+        FLastName.assign(Name);
+        FLastSlot = &slot;
+        return &slot;
+      }
+    }
+  }
   const size_t mask = FSlots.size() - 1;
   const uint32_t h = NameHash(Name);
   for (size_t s = h & mask; FSlots[s].Section; s = (s + 1) & mask) {
@@ -356,7 +377,7 @@ void TIniManager::TNameIndex::Build(const TMyList<TIniSection>& List) {
   // In list order, so that each name keeps its first position.
   for (int32_t p = 0; p < List.Count(); ++p) {
     const TIniSection* section = List.GetItem(p);
-    Insert(section, p, NameHash(section->Section()));
+    Insert(section, NameHash(section->Section()));
   }
 }
 

@@ -52,22 +52,25 @@ class TIniManager {
   const TIniSection* SectionAt(int32_t Index) const { return FSectionList ? FSectionList->GetItem(Index) : nullptr; }
 
  private:
-  // Names -> the first section bearing the name and its position, by open addressing; either by
-  // exact bytes, or lower-cased and stripped of outer blanks and control bytes.
+  // Names -> the first section bearing the name, by open addressing; either by exact bytes, or
+  // lower-cased and stripped of outer blanks and control bytes.
   class TNameIndex {
    public:
+    static constexpr uint32_t kNotRead = UINT32_MAX;
     struct TSlot {
       const TIniSection* Section = nullptr;  // null: an empty slot
-      int32_t Position = 0;
       uint32_t Hash = 0;
+      uint32_t Read = kNotRead;  // the section's rank in the file it came from, if known
     };
     explicit TNameIndex(bool Loose) : FLoose(Loose) {}
-    // Empties the index and sizes it for Count names.
-    void Reset(size_t Count);
+    // Empties the index and sizes it for Count names; with ByRead, for Count sections read from
+    // a file, whose ranks Insert is given.
+    void Reset(size_t Count, bool ByRead = false);
     // Holds exactly the sections of List.
     void Build(const TMyList<TIniSection>& List);
-    // Adds the section unless a section of the same name is there already; Hash is NameHash of its name.
-    void Insert(const TIniSection* Section, int32_t Position, uint32_t Hash);
+    // Adds the section unless a section of the same name is there already; Hash is NameHash of
+    // its name, Read its rank in the file or kNotRead.
+    void Insert(const TIniSection* Section, uint32_t Hash, uint32_t Read = kNotRead);
     // The slot of Name, or null.
     const TSlot* Find(std::string_view Name) const;
     uint32_t NameHash(std::string_view Name) const;
@@ -75,6 +78,10 @@ class TIniManager {
    private:
     bool FLoose;
     std::vector<TSlot> FSlots;
+    // By rank in the file: the slot of each section the index answers for (the others empty).
+    // Readers often ask for the sections in the order of the file: the one after the last hit is
+    // tried before the table.
+    std::vector<TSlot> FByRead;
     // The last name found and its slot: readers ask for several keys of one section in a row.
     mutable std::string FLastName;
     mutable const TSlot* FLastSlot = nullptr;
@@ -84,10 +91,9 @@ class TIniManager {
 
   const TIniSection* FindSectionIgnoringCase(const std::string& Section) const;
   // Sections already in byte order of name, later ones first among equal names, merged into the
-  // list as AddSection of each in turn would place them. The hashes are those of each section's
-  // name by the exact and by the loose index.
-  void MergeSections(std::vector<std::unique_ptr<TIniSection>> Sections, const std::vector<uint32_t>& ExactHashes,
-                     const std::vector<uint32_t>& LooseHashes);
+  // list as AddSection of each in turn would place them.
+  struct TReadSections;
+  void MergeSections(TReadSections Read);
 
   // Null only in a manager whose content was moved away. It never holds a null section: the list
   // refuses to insert one.

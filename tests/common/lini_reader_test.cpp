@@ -191,6 +191,21 @@ TEST_F(TIniReaderTest, ALookupRepeatedAfterTheManagerGrewSeesTheNewSections) {
   EXPECT_EQ(ini.Get("x", "k"), "");
 }
 
+TEST_F(TIniReaderTest, SectionsAskedForInFileOrderStillGiveTheOneALookupFinds) {
+  // Sorted: "X", "a", "b", the later "x", the earlier "x". After "a", the next section read is an
+  // "x" that no look-up finds.
+  WriteFile("order.ini", "[a]\nk=1\n[x]\nk=hidden\n[X]\nupper=2\n[x]\nk=later\n[b]\nk=4\n");
+  const TIniManager ini("order.ini");
+  EXPECT_EQ(ini.Get("a", "k"), "1");
+  EXPECT_EQ(ini.Get("x", "k"), "later");
+  EXPECT_EQ(ini.Get("X", "upper"), "2");
+  EXPECT_EQ(ini.Get("x", "k"), "later");
+  EXPECT_EQ(ini.Get("b", "k"), "4");
+  EXPECT_TRUE(ini.SectionKeyExist("a", "k"));
+  EXPECT_FALSE(ini.SectionKeyExist("x", "k"));  // ignoring case, "X" comes first
+  EXPECT_TRUE(ini.SectionKeyExist("x", "upper"));
+}
+
 // The section the first Get read from: the first one not less than the name, if it matches loosely.
 const TIniSection* OldGetSection(const TIniManager& ini, const std::string& name) {
   const int32_t i = ini.FindSectionNormalIndex(name);
