@@ -84,36 +84,6 @@ void BM_RouteLoadIni(benchmark::State& state) {
   }
 }
 
-// The route loader with one section look-up per edge (FindSection, then the four numbers from the
-// section found): what LoadRouteFile does with the change in notes, until it lands there.
-void LoadRouteOneLookup(TGraph& g, const std::string& fileName) {
-  TIniManager ini(fileName);
-  TCoordIndex at(static_cast<size_t>(ini.SectionCount()) + 1);
-  std::vector<TGraphSommet*> vertexOf;
-  auto vertexAt = [&](int64_t x, int64_t y) {
-    const int32_t id = at.FindOrInsert(TCoordKey{x, y});
-    if (id == static_cast<int32_t>(vertexOf.size())) vertexOf.push_back(g.Add(std::make_unique<TGraphSommet>(x, y)));
-    return vertexOf[static_cast<size_t>(id)];
-  };
-  for (int32_t n = 1;; ++n) {
-    const std::string section = "arete-" + std::to_string(n);
-    const TIniSection* found = ini.FindSection(section);
-    if (!found && !ini.SectionExist(section)) break;
-    TGraphSommet* a = vertexAt(ini.GetInt(found, section, "x1"), ini.GetInt(found, section, "y1"));
-    TGraphSommet* b = vertexAt(ini.GetInt(found, section, "x2"), ini.GetInt(found, section, "y2"));
-    g.Link(a, b);
-  }
-}
-
-void BM_RouteLoadIniOneLookup(benchmark::State& state) {
-  const std::string& file = FileFor(static_cast<int32_t>(state.range(0)));
-  for (auto _ : state) {
-    TGraph g;
-    LoadRouteOneLookup(g, file);
-    benchmark::DoNotOptimize(g.Count());
-  }
-}
-
 // The INI reader alone on the same files: reading, building the sections, freeing them.
 void BM_IniLoadRouteFile(benchmark::State& state) {
   const std::string& file = FileFor(static_cast<int32_t>(state.range(0)));
@@ -135,6 +105,5 @@ void BM_RouteLoadPlain(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RouteLoadIni)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RouteLoadIniOneLookup)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniLoadRouteFile)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteLoadPlain)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);

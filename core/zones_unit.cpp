@@ -617,9 +617,12 @@ bool LoadRouteFile(TGraph& AGraph, const std::string& FileName) {
   };
   for (int32_t n = 1;; ++n) {
     const std::string section = "arete-" + std::to_string(n);
-    if (!ini.SectionExist(section)) break;
-    TGraphSommet* a = vertexAt(ini.GetInt(section, "x1"), ini.GetInt(section, "y1"));
-    TGraphSommet* b = vertexAt(ini.GetInt(section, "x2"), ini.GetInt(section, "y2"));
+    // One look-up for the four numbers. A section Get finds matches the name ignoring case, so
+    // SectionExist is asked only when there is none.
+    const TIniSection* found = ini.FindSection(section);
+    if (!found && !ini.SectionExist(section)) break;
+    TGraphSommet* a = vertexAt(ini.GetInt(found, section, "x1"), ini.GetInt(found, section, "y1"));
+    TGraphSommet* b = vertexAt(ini.GetInt(found, section, "x2"), ini.GetInt(found, section, "y2"));
     AGraph.Link(a, b);
   }
   return true;
