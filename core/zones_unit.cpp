@@ -198,16 +198,8 @@ class TCandidateHeap {
   void Clear() { FItems.clear(); }
   void Reserve(size_t n) { FItems.reserve(n); }
   void Push(const TCandidate& c) {
-    size_t i = FItems.size();
     FItems.push_back(c);
-    TCandidate* h = FItems.data();
-    while (i > 0) {
-      const size_t p = (i - 1) >> 2;
-      if (!(c < h[p])) break;
-      h[i] = h[p];
-      i = p;
-    }
-    h[i] = c;
+    SiftUp(FItems.size() - 1, c);
   }
   // The hole left at the root goes down to a leaf along the smallest children, then the last
   // item goes up from there (it belongs near the bottom, so that is short).
@@ -234,17 +226,23 @@ class TCandidateHeap {
       h[i] = h[m];
       i = m;
     }
-    while (i > 0) {
-      const size_t p = (i - 1) >> 2;
-      if (!(last < h[p])) break;
-      h[i] = h[p];
-      i = p;
-    }
-    h[i] = last;
+    SiftUp(i, last);
     return top;
   }
 
  private:
+  // Puts c at slot i or above it, moving the larger parents down.
+  void SiftUp(size_t i, const TCandidate& c) {
+    TCandidate* h = FItems.data();
+    while (i > 0) {
+      const size_t p = (i - 1) >> 2;
+      if (!(c < h[p])) break;
+      h[i] = h[p];
+      i = p;
+    }
+    h[i] = c;
+  }
+
   std::vector<TCandidate> FItems;
 };
 
