@@ -1,6 +1,7 @@
 #include "core/zones_unit.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -189,61 +190,70 @@ struct TCandidate {
   }
 };
 
-// A min-heap with four children per node (half the depth of a binary heap, and the children read
-// at each level sit side by side, the smallest chosen without branches), over storage kept from
-// one search to the next.
+// The candidates in a radix heap. A search never offers less than what it took last: an offer's
+// total is the taker's total plus a length, and the offer number only grows. So each candidate can
+// wait in the bucket of the highest bit where its key (total bits, then offer order: 128 bits)
+// differs from the last key taken. Taking the next one empties the lowest non-empty bucket: its
+// smallest key is the next in order, and every other key there shares more leading bits with it,
+// so it moves to a lower bucket. A key moves down a few times at most, by appending to a bucket:
+// the order taken is exactly a plain min-heap's, without its cost per level.
 class TCandidateHeap {
  public:
-  bool Empty() const { return FItems.empty(); }
-  void Clear() { FItems.clear(); }
-  void Reserve(size_t n) { FItems.reserve(n); }
-  void Push(const TCandidate& c) {
-    FItems.push_back(c);
-    SiftUp(FItems.size() - 1, c);
+  bool Empty() const { return FCount == 0; }
+  void Clear() {
+    for (size_t w = 0; w < kMaskWords; ++w)
+      for (uint64_t m = FMask[w]; m; m &= m - 1) FBuckets[w * 64 + static_cast<size_t>(std::countr_zero(m))].clear();
+    FMask = {};
+    FLast = {0, 0};
+    FCount = 0;
   }
-  // The hole left at the root goes down to a leaf along the smallest children, then the last
-  // item goes up from there (it belongs near the bottom, so that is short).
+  void Push(const TCandidate& c) {
+    Put(c);
+    ++FCount;
+  }
   TCandidate Pop() {
-    TCandidate* h = FItems.data();
-    const TCandidate top = h[0];
-    const TCandidate last = FItems.back();
-    FItems.pop_back();
-    const size_t n = FItems.size();
-    if (n == 0) return top;
-    size_t i = 0;
-    for (;;) {
-      const size_t first = 4 * i + 1;
-      size_t m;
-      if (first + 3 < n) {
-        const size_t a = h[first + 1] < h[first] ? first + 1 : first;
-        const size_t b = h[first + 3] < h[first + 2] ? first + 3 : first + 2;
-        m = h[b] < h[a] ? b : a;
-      } else {
-        if (first >= n) break;
-        m = first;
-        for (size_t k = first + 1; k < n; ++k) m = h[k] < h[m] ? k : m;
-      }
-      h[i] = h[m];
-      i = m;
+    --FCount;
+    const size_t b = LowestBucket();
+    std::vector<TCandidate>& items = FBuckets[b];
+    if (b == 0) {  // keys equal to the last taken
+      const TCandidate top = items.back();
+      items.pop_back();
+      if (items.empty()) FMask[0] &= ~uint64_t{1};
+      return top;
     }
-    SiftUp(i, last);
-    return top;
+    size_t m = 0;
+    for (size_t k = 1; k < items.size(); ++k) m = items[k] < items[m] ? k : m;
+    FLast = items[m];
+    FMask[b >> 6] &= ~(uint64_t{1} << (b & 63));
+    for (size_t k = 0; k < items.size(); ++k)
+      if (k != m) Put(items[k]);
+    items.clear();
+    return FLast;
   }
 
  private:
-  // Puts c at slot i or above it, moving the larger parents down.
-  void SiftUp(size_t i, const TCandidate& c) {
-    TCandidate* h = FItems.data();
-    while (i > 0) {
-      const size_t p = (i - 1) >> 2;
-      if (!(c < h[p])) break;
-      h[i] = h[p];
-      i = p;
-    }
-    h[i] = c;
+  static constexpr size_t kBuckets = 129;  // bucket 0: equal keys; bucket i: highest differing bit i - 1
+  static constexpr size_t kMaskWords = 3;
+
+  size_t BucketOf(const TCandidate& c) const {
+    const uint64_t high = c.TotalBits ^ FLast.TotalBits;
+    if (high) return 128 - static_cast<size_t>(std::countl_zero(high));
+    return 64 - static_cast<size_t>(std::countl_zero(c.Order ^ FLast.Order));
+  }
+  [[gnu::always_inline]] void Put(const TCandidate& c) {
+    const size_t b = BucketOf(c);
+    FBuckets[b].push_back(c);
+    FMask[b >> 6] |= uint64_t{1} << (b & 63);
+  }
+  size_t LowestBucket() const {
+    for (size_t w = 0;; ++w)
+      if (FMask[w]) return w * 64 + static_cast<size_t>(std::countr_zero(FMask[w]));
   }
 
-  std::vector<TCandidate> FItems;
+  std::array<std::vector<TCandidate>, kBuckets> FBuckets;
+  std::array<uint64_t, kMaskWords> FMask{};
+  TCandidate FLast{0, 0};
+  size_t FCount = 0;
 };
 
 }  // namespace
@@ -415,7 +425,6 @@ struct TGraphSearchCache {
     OfferedBy.assign(positions, -1);
     Touched.clear();
     Heap.Clear();
-    Heap.Reserve(n * 2);
     Built = true;
   }
 
