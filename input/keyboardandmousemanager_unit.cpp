@@ -185,5 +185,12 @@ void TKeyboardAndMouseManager::MyDrawCursor(plat::TBitmap* ABmp) { DrawCursor(AB
 
 int32_t TKeyboardAndMouseManager::SommeDeControleCurseurCourant() {
   MyDrawCursor(&CursorBmp);
-  return SommeDeControle(CursorBmp);
+  if (CursorBmp.Width() == FCursorSummedWidth && CursorBmp.Pixels() == FCursorSummedPixels) {
+    LastSommeControle = FCursorSummedValue;
+    return LastSommeControle;
+  }
+  FCursorSummedValue = SommeDeControle(CursorBmp);
+  FCursorSummedWidth = CursorBmp.Width();
+  FCursorSummedPixels = CursorBmp.Pixels();
+  return FCursorSummedValue;
 }

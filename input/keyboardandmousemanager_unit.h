@@ -120,6 +120,11 @@ class TKeyboardAndMouseManager {
   plat::TPoint MailboxPos{0, 0};
   plat::TPoint AubergistePos{0, 0};
   plat::TBitmap CursorBmp;
+  // CursorBmp's pixels as they were when last fingerprinted, with that fingerprint: the dashboard asks
+  // every second, and the same cursor drawn over the same picture leaves the same pixels.
+  int32_t FCursorSummedWidth = -1;
+  std::vector<plat::TColor> FCursorSummedPixels;
+  int32_t FCursorSummedValue = 0;
   plat::TBitmap B;
   // 100 ms, disabled; the loot sequence drives it.
   std::unique_ptr<plat::ITimer> FSearchLootTimer;

@@ -89,6 +89,42 @@ TEST_F(CursorSensingTest, DrawCursorWithoutABitmapSaysSoAndAnUnreadableCursorKee
   EXPECT_NE(km->SommeDeControleCurseurCourant(), ordinary);
 }
 
+TEST_F(CursorSensingTest, CurrentCursorFingerprintFollowsEveryChangeOfTheDrawnPicture) {
+  Open(plat::RectFromBounds(100, 100, 1024, 768));
+  plat::TBitmap small(32, 32, sim::kTransparent);
+  small.FillRect(TRect{0, 0, 5, 5}, plat::RGBColor(7, 8, 9));
+  const plat::CursorHandle smallCursor = Sim().AddCursorImage(small);
+  const plat::CursorHandle bigCursor = SpecialCursor();
+  auto& regions = Sim().Window(window)->CursorRegions;
+  plat::Mouse().SetCursorPos({300, 300});
+  // Each answer must be the fingerprint of the picture as it now stands (a copy summed afresh).
+  const auto check = [&](const char* step) {
+    const int32_t answer = km->SommeDeControleCurseurCourant();
+    plat::TBitmap copy = km->CursorBmp;
+    EXPECT_EQ(answer, km->SommeDeControle(copy)) << step;
+    EXPECT_EQ(km->LastSommeControle, answer) << step;
+    return answer;
+  };
+  const int32_t ordinary = check("ordinary");
+  EXPECT_EQ(check("ordinary again"), ordinary);
+  regions.push_back({TRect{100, 100, 300, 300}, bigCursor});
+  const int32_t big = check("big over ordinary");
+  EXPECT_NE(big, ordinary);
+  regions.back().Cursor = smallCursor;
+  const int32_t smallOverBig = check("small over big");
+  EXPECT_NE(smallOverBig, big);
+  EXPECT_EQ(check("small again"), smallOverBig);
+  // A pixel changed under the small cursor's transparent part: the same cursor, another picture.
+  km->CursorBmp.SetPixel(10, 10, plat::RGBColor(1, 1, 1));
+  const int32_t touched = check("small over a touched picture");
+  EXPECT_NE(touched, smallOverBig);
+  // Resized and blanked: nothing of the old picture may be reused.
+  km->CursorBmp.SetSize(16, 16);
+  check("small over a smaller blank picture");
+  regions.back().Cursor = bigCursor;
+  check("big over small");
+}
+
 TEST(Spiral, ThirteenFirstPoints) {
   TMySpirale s;
   const std::vector<TPoint> expected = {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1},  {1, 0},  {1, 1},
