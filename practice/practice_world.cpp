@@ -228,12 +228,32 @@ void TPracticeWorld::AdvanceTo(uint64_t t) {
 void TPracticeWorld::Step(uint64_t dt) {
   FNow += dt;
   for (int32_t ch = 1; ch <= CharacterCount(); ++ch) StepCharacter(ch, dt);
+  MeasureAggroBox();
   for (TUnit& u : FUnits) {
     if (u.Kind == TUnitKind::Creature) StepCreature(u, dt);
     if (u.Kind == TUnitKind::Pet) StepPet(u, dt);
   }
   for (TUnit& u : FUnits)
     if (!u.Dead) StepAuras(u);
+}
+
+void TPracticeWorld::MeasureAggroBox() {
+  // Beyond this along one axis, that axis alone puts the squared distance past the aggro bound
+  // StepCreature tests first (its 1.01 times the squared range), with room to spare for rounding.
+  constexpr double kReach = kAggroRange * 1.01;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  FAggroBox = {kInf, -kInf, kInf, -kInf};
+  for (const TCharacter& c : FCharacters) {
+    const TUnit& cu = CharUnit(c);
+    if (std::isnan(cu.X) || std::isnan(cu.Y)) {  // no box holds such a character: test every creature
+      FAggroBox = {-kInf, kInf, -kInf, kInf};
+      return;
+    }
+    FAggroBox.MinX = std::min(FAggroBox.MinX, cu.X - kReach);
+    FAggroBox.MaxX = std::max(FAggroBox.MaxX, cu.X + kReach);
+    FAggroBox.MinY = std::min(FAggroBox.MinY, cu.Y - kReach);
+    FAggroBox.MaxY = std::max(FAggroBox.MaxY, cu.Y + kReach);
+  }
 }
 
 void TPracticeWorld::StepCharacter(int32_t ch, uint64_t dt) {
@@ -388,7 +408,9 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
   if (u.TargetId == 0) {
     // After giving up, a creature walks back home before it notices anyone again.
     if (u.Returning && std::hypot(u.X - u.HomeX, u.Y - u.HomeY) < 1.0) u.Returning = false;
-    if (u.Hostile && !u.Returning) {
+    const bool nearSomeone = u.X >= FAggroBox.MinX && u.X <= FAggroBox.MaxX && u.Y >= FAggroBox.MinY &&
+                             u.Y <= FAggroBox.MaxY;
+    if (u.Hostile && !u.Returning && nearSomeone) {
       for (const TCharacter& c : FCharacters) {
         const TUnit& cu = CharUnit(c);
         // Most creatures stand far from every character: that needs no exact distance, and is

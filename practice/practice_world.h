@@ -366,6 +366,10 @@ class TPracticeWorld {
   void StepWear(TCharacter& c);
   void StepFishing(int32_t ch, TCharacter& c);
   void StepCreature(TUnit& u, uint64_t dt);
+  // The box outside which a creature is farther than the aggro range from every character along
+  // one axis at least, measured once per step before the creatures move (they never move a
+  // character).
+  void MeasureAggroBox();
   void StepPet(TUnit& pet, uint64_t dt);
   void StepAuras(TUnit& u);
   void Interrupt(int32_t ch, TCharacter& c, const std::string& why);
@@ -406,6 +410,10 @@ class TPracticeWorld {
   void RemoveAura(TUnit& u, const std::string& name);
 
   uint64_t FNow = 0;
+  struct TBox {
+    double MinX, MaxX, MinY, MaxY;
+  };
+  TBox FAggroBox{};
   bool FStarted = false;
   int32_t FNextId = 1;
   std::vector<TUnit> FUnits;

@@ -1,6 +1,7 @@
 #include "tools/simrun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -264,7 +265,16 @@ class TEventCounter {
 
  private:
   void Add(const practice::TPracticeEvent& e) {
-    const std::string line = std::to_string(e.Time) + " " + std::to_string(e.Character) + " " + e.Kind + " " + e.Text;
+    // The log line "time character kind text", in storage kept from one event to the next.
+    std::string& line = FLine;
+    char number[24];
+    line.assign(number, std::to_chars(number, number + sizeof number, e.Time).ptr);
+    line += ' ';
+    line.append(number, std::to_chars(number, number + sizeof number, e.Character).ptr);
+    line += ' ';
+    line += e.Kind;
+    line += ' ';
+    line += e.Text;
     if (FOut.is_open()) FOut << line << '\n';
     // A text holding a line break makes two lines of the log, counted as such.
     const std::string_view all(line);
@@ -293,6 +303,7 @@ class TEventCounter {
   std::vector<TCharacterFigures> FCounts;
   std::ofstream FOut;
   std::string FForeign;
+  std::string FLine;
   bool FStopped = false;
 };
 

@@ -1061,3 +1061,65 @@ vie=440
   w.AdvanceTo(4200);
   EXPECT_EQ(boars[1]->TargetId, me.Id);
 }
+
+// Two characters far apart: a hostile creature notices the one within its range whichever of them
+// it is, along an axis (590 away, on the far side from the other character) or on a diagonal, and
+// one just beyond the range of both notices nobody.
+TEST(PracticeAggro, ACreatureNoticesWhicheverCharacterIsWithinItsRange) {
+  const char* scenario = R"(
+[Monde]
+zone=Durotar
+cimetiere=500000;520000
+[Creature-1]
+nom=Sanglier pres de Grokmar
+niveau=5
+x=99410
+y=100000
+[Creature-2]
+nom=Sanglier pres de Tharok
+niveau=5
+x=900590
+y=900000
+[Creature-3]
+nom=Scorpide en biais
+niveau=5
+x=900420
+y=899580
+[Creature-4]
+nom=Scorpide trop loin
+niveau=5
+x=900000
+y=900610
+[Personnage-1]
+nom=Grokmar
+classe=Démoniste
+niveau=12
+viemax=260
+x=100000
+y=100000
+orientation=180
+[Personnage-2]
+nom=Tharok
+classe=Chasseur
+niveau=12
+viemax=260
+x=900000
+y=900000
+orientation=0
+)";
+  TPracticeWorld w;
+  ASSERT_TRUE(practice_test::LoadText(scenario, w));
+  w.AdvanceTo(1000);  // the clock starts
+  w.AdvanceTo(1100);
+  auto targetOf = [&](const std::string& name) {
+    for (const TUnit& u : w.Units())
+      if (u.Name == name) return u.TargetId;
+    ADD_FAILURE() << name;
+    return -1;
+  };
+  const int32_t grokmar = w.CharUnit(*w.Character(1)).Id, tharok = w.CharUnit(*w.Character(2)).Id;
+  EXPECT_EQ(targetOf("Sanglier pres de Grokmar"), grokmar);
+  EXPECT_EQ(targetOf("Sanglier pres de Tharok"), tharok);
+  EXPECT_EQ(targetOf("Scorpide en biais"), tharok);  // 594 away on the diagonal
+  EXPECT_EQ(targetOf("Scorpide trop loin"), 0);
+}
