@@ -102,34 +102,57 @@ void TClientCommunicator::SendWithLengthManagement(std::string&& msg, const std:
   Enqueue(std::move(msg));
 }
 
+void TClientCommunicator::SendJoined(const std::string& id, std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  if (id.empty() || id.find(';') != std::string::npos || size > CONST_MESSAGE_MAX_SIZE) {
+    std::string msg;
+    msg.reserve(size);
+    for (std::string_view piece : pieces) msg.append(piece);
+    SendWithLengthManagement(static_cast<const std::string&>(msg), id);
+    return;
+  }
+  std::string line = MakeRoom();
+  line.clear();
+  line.reserve(id.size() + 1 + size);
+  line.append(id).push_back(';');
+  for (std::string_view piece : pieces) line.append(piece);
+  if (!IsDebugLine(line)) ++FOtherLines;
+  FSendBuffer.push_back(std::move(line));
+}
+
+std::string TClientCommunicator::MakeRoom() {
+  std::string dropped;
+  if (FSendBuffer.size() < CONST_SEND_QUEUE_MAX_LINES) return dropped;
+  // Debug notices are only worth their freshness: the oldest go first. With nothing but debug
+  // notices queued (the usual case) that is the head, found without reading the lines.
+  auto victim =
+      FOtherLines == 0 ? FSendBuffer.begin() : std::find_if(FSendBuffer.begin(), FSendBuffer.end(), IsDebugLine);
+  if (victim == FSendBuffer.end()) {
+    victim = FSendBuffer.begin();
+    --FOtherLines;
+  }
+  if (victim == FSendBuffer.begin()) {
+    // The dropped line's buffer takes the new text: the oldest line's memory is long out of the
+    // cache, and writing into it is cheaper than handing it back to the allocator.
+    dropped = std::move(FSendBuffer.front());
+    FSendBuffer.pop_front();
+  } else {
+    FSendBuffer.erase(victim);
+  }
+  if (!FQueueOverflowReported) {
+    FQueueOverflowReported = true;
+    M.Mess("TClientCommunicator : serveur injoignable, file d'envoi pleine, les plus anciens messages sont abandonnes");
+  }
+  return dropped;
+}
+
 void TClientCommunicator::Enqueue(std::string line) {
   const bool debugNotice = IsDebugLine(line);  // judged before the text may move to a cold buffer
-  if (FSendBuffer.size() >= CONST_SEND_QUEUE_MAX_LINES) {
-    // Debug notices are only worth their freshness: the oldest go first. With nothing but debug
-    // notices queued (the usual case) that is the head, found without reading the lines.
-    auto victim =
-        FOtherLines == 0 ? FSendBuffer.begin() : std::find_if(FSendBuffer.begin(), FSendBuffer.end(), IsDebugLine);
-    if (victim == FSendBuffer.end()) {
-      victim = FSendBuffer.begin();
-      --FOtherLines;
-    }
-    if (victim == FSendBuffer.begin()) {
-      // The dropped line's buffer takes the new text: the oldest line's memory is long out of the
-      // cache, and writing into it is cheaper than handing it back to the allocator.
-      std::string dropped = std::move(FSendBuffer.front());
-      FSendBuffer.pop_front();
-      if (dropped.capacity() >= line.size()) {
-        dropped.assign(line);
-        line.swap(dropped);
-      }
-    } else {
-      FSendBuffer.erase(victim);
-    }
-    if (!FQueueOverflowReported) {
-      FQueueOverflowReported = true;
-      M.Mess(
-          "TClientCommunicator : serveur injoignable, file d'envoi pleine, les plus anciens messages sont abandonnes");
-    }
+  std::string dropped = MakeRoom();
+  if (dropped.capacity() >= line.size()) {
+    dropped.assign(line);
+    line.swap(dropped);
   }
   if (!debugNotice) ++FOtherLines;
   FSendBuffer.push_back(std::move(line));

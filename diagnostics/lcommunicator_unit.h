@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -38,6 +40,9 @@ class TClientCommunicator {
   void SendWithLengthManagement(const std::string& msg, const std::string& id);
   // The same; a short message becomes the queued line in its own buffer.
   void SendWithLengthManagement(std::string&& msg, const std::string& id);
+  // The same as SendWithLengthManagement(the pieces joined, id), the line written straight into its
+  // queue buffer (for a full queue, the dropped line's).
+  void SendJoined(const std::string& id, std::initializer_list<std::string_view> pieces);
   // Ten capital letters from "A" to "Y".
   static std::string NewReqId();
   bool IsConnected() const { return FComponent.IsConnected(); }
@@ -57,6 +62,9 @@ class TClientCommunicator {
 
  private:
   void Enqueue(std::string line);
+  // Makes room for one more line when the queue is full (see Enqueue); the dropped head's text when
+  // the head went, for its buffer to take the new line.
+  std::string MakeRoom();
   void Deliver(const std::string& message);
   // Stores one part; the whole message when it completed it, "" otherwise.
   std::string StorePart(const std::string& datagram);

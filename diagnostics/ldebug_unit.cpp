@@ -16,11 +16,7 @@ TDebugManager::~TDebugManager() {
 void TDebugManager::Declare(std::string_view kind, std::string_view name) {
   if (!DM || !DM->FComm) return;
   static const std::string kId = "DEBUG";
-  std::string msg;
-  // Room for the id that the communicator puts in front: the line is then built in this buffer.
-  msg.reserve(kId.size() + 1 + DM->FCurProgId.size() + kind.size() + name.size());
-  msg.append(DM->FCurProgId).append(kind).append(name);
-  DM->FComm->SendWithLengthManagement(std::move(msg), kId);
+  DM->FComm->SendJoined(kId, {DM->FCurProgId, kind, name});
 }
 
 void TDebugManager::DeclareBegin(std::string_view name) { Declare(";DB;", name); }

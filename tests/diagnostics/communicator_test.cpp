@@ -222,6 +222,41 @@ TEST_F(CommunicatorTest, AFullQueueDropsItsOldestDebugNoticeAndOnlyThenItsOldest
   EXPECT_EQ(q.back(), "DEBUG;d");
 }
 
+TEST_F(CommunicatorTest, JoinedLinesReadAsTheSameLineSentWholeFullQueueOrNot) {
+  ThrottledSocket socket;
+  TClientCommunicator comm(socket, "127.0.0.1", 1111, nullptr, "");
+  const auto& q = comm.SendBuffer();
+  const size_t max = CONST_SEND_QUEUE_MAX_LINES;
+  comm.SendJoined("DEBUG", {"Tarnix", ";DB;", "A"});
+  EXPECT_EQ(q.back(), "DEBUG;Tarnix;DB;A");
+  for (size_t i = 1; i < max; ++i) comm.SendJoined("DEBUG", {"p", std::to_string(i)});
+  ASSERT_EQ(q.size(), max);
+  // Full: each line takes the place of the oldest notice, longer or shorter than the line it drops.
+  const std::string longName(300, 'L');
+  comm.SendJoined("DEBUG", {"Tarnix", ";DE;", longName});
+  comm.SendJoined("DEBUG", {"", "", ""});
+  comm.SendJoined("ID", {"x", ";", "y"});
+  ASSERT_EQ(q.size(), max);
+  EXPECT_EQ(q.front(), "DEBUG;p3");
+  EXPECT_EQ(q[q.size() - 3], "DEBUG;Tarnix;DE;" + longName);
+  EXPECT_EQ(q[q.size() - 2], "DEBUG;");
+  EXPECT_EQ(q.back(), "ID;x;y");
+  // An ordinary line in the queue: notices still go first, the line stays counted as one.
+  comm.SendJoined("DEBUG", {"z"});
+  EXPECT_EQ(q.front(), "DEBUG;p4");
+  EXPECT_EQ(q.back(), "DEBUG;z");
+  EXPECT_EQ(std::count(q.begin(), q.end(), "ID;x;y"), 1);
+
+  // An id with a semicolon is said, as SendWithLengthManagement says it, and the line still queued.
+  TClientCommunicator other(socket, "127.0.0.1", 1111, nullptr, "");
+  other.SendJoined("A;B", {"m", "n"});
+  EXPECT_EQ(other.SendBuffer().back(), "A;B;mn");
+  const Lines trace = TraceLines();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(),
+                       "TClientCommunicator.SendWithLengthManagement : Id ne doit pas contenir de point virgule"),
+            1);
+}
+
 // The error lines about failed sends, and the counts they give.
 Lines FailureLines(const Lines& trace) {
   Lines out;
