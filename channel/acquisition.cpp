@@ -53,14 +53,20 @@ void TInterfaceOrvane::AcquisitionDonneesType3() {
 
 void TInterfaceOrvane::DecodeBuffs(TCreatureSimple* ACreature, const TBuffBlock& block) {
   if (!ACreature) return;
-  ACreature->Buffs.clear();
-  ACreature->Debuffs.clear();
+  // Rewritten in place: the lists hold the same names record after record, and assigning a name
+  // over the one already there keeps its buffer.
   const auto fill = [this](const std::vector<int32_t>& indexes, std::vector<std::string>& into) {
+    size_t kept = 0;
     for (int32_t index : indexes) {
       const std::string& text = TexteRef(index);
       if (text.empty()) continue;  // not in the table yet
-      if (std::find(into.begin(), into.end(), text) == into.end()) into.push_back(text);
+      const auto end = into.begin() + static_cast<std::ptrdiff_t>(kept);
+      if (std::find(into.begin(), end, text) != end) continue;
+      if (kept < into.size()) into[kept] = text;
+      else into.push_back(text);
+      ++kept;
     }
+    into.resize(kept);
   };
   fill(block.Buffs, ACreature->Buffs);
   fill(block.Debuffs, ACreature->Debuffs);

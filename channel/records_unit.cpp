@@ -17,6 +17,7 @@ std::vector<int32_t> ReadIndexes(TLigne& l) {
   // byte, it never leaves the line.
   const int32_t n = l.Decode(1);
   std::vector<int32_t> v;
+  v.reserve(static_cast<size_t>(std::max(0, n)));
   for (int32_t i = 0; i < n; ++i) v.push_back(l.Decode(2));
   return v;
 }
@@ -56,6 +57,7 @@ TRecordString ReadRecordString(TLigne& l) {
   r.Parts = l.Decode(1);
   // The characters stop where the payload does, whatever length the part announces.
   const int32_t length = std::min(l.Decode(1), std::max(0, l.GetTotalDataSize() - 5));
+  r.Text.reserve(static_cast<size_t>(std::max(0, length)));
   for (int32_t i = 0; i < length; ++i) r.Text += static_cast<char>(l.Decode(1));
   return r;
 }
@@ -134,6 +136,7 @@ TRecordType8 ReadRecordType8(TLigne& l) {
 TRecordType10 ReadRecordType10(TLigne& l) {
   TRecordType10 r;
   const int32_t n = Fitting(l, l.Decode(4, 1), 5);
+  r.Entries.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     TSpellEntry e{};
     e.Offset = l.Decode(2);
@@ -147,6 +150,7 @@ TRecordType10 ReadRecordType10(TLigne& l) {
 TRecordType11 ReadRecordType11(TLigne& l) {
   TRecordType11 r;
   const int32_t n = Fitting(l, l.Decode(4, 1), 5);
+  r.Slots.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     TSlotEntry e{};
     e.Bag = l.Decode(1);

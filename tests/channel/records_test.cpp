@@ -145,6 +145,31 @@ TEST_F(RecordsTest, Type3ThePlayersState) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << said;
 }
 
+TEST_F(RecordsTest, EachRecordReplacesTheBuffListsWhateverTheirFormerLength) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::vector<uint16_t> buffs;
+    Names expected;
+  };
+  // In turn: growing, shrinking, duplicates far apart, an index not in the table yet, nothing.
+  const Case cases[] = {
+      {{16}, {"Armure de démon"}},
+      {{17, 16, 15, 14}, {"Corruption", "Armure de démon", "Sanglier", "Durotar"}},
+      {{15, 17}, {"Sanglier", "Corruption"}},
+      {{14, 99, 15, 14, 15, 16}, {"Durotar", "Sanglier", "Armure de démon"}},
+      {{16, 17, 16}, {"Armure de démon", "Corruption"}},
+      {{}, {}},
+      {{99}, {}},
+      {{15}, {"Sanglier"}},
+  };
+  for (const Case& c : cases) {
+    TLigne l = Type3(0, 0, 100, 200, c.buffs);
+    io->AcquisitionDonneesType3(l);
+    EXPECT_EQ(P().Buffs, c.expected) << c.buffs.size() << " indexes";
+    EXPECT_EQ(P().Debuffs, Names{"Corruption"});
+  }
+}
+
 TEST_F(RecordsTest, Type3FlagsThatOnlySetAndThePositionRule) {
   TLigne first = Type3(0, 0, 100, 200);
   io->AcquisitionDonneesType3(first);
