@@ -10,6 +10,8 @@ namespace {
 const char* const kPainsInvoques[] = {"Pain au lait invoqué",   "Pain de route invoqué", "Pain noir invoqué",
                                       "Pain de seigle invoqué", "Pain invoqué",          "Muffin invoqué"};
 
+constexpr std::string_view kSlotVide = "slotvide";
+
 bool InGrid(int32_t bag, int32_t slot) {
   return bag >= 0 && bag < CONST_SAC_NB_ROWS && slot >= 0 && slot < CONST_SAC_NB_COLUMNS;
 }
@@ -158,7 +160,7 @@ int32_t TSacADos::CountOccupiedSlots() const {
   int32_t n = 0;
   for (int32_t bag = 0; bag < CONST_SAC_EQUIPMENT_ROW; ++bag)
     for (int32_t slot = 1; slot < CONST_SAC_NB_COLUMNS; ++slot)
-      if (const TItem* cell = GetItem(bag, slot); cell && cell->Name != "slotvide") ++n;
+      if (const TItem* cell = FSacADos[bag][slot].get(); cell && cell->Name != kSlotVide) ++n;
   return n;
 }
 
@@ -166,7 +168,7 @@ int32_t TSacADos::CountFreeSlots() const {
   int32_t n = 0;
   for (int32_t bag = 0; bag < CONST_SAC_EQUIPMENT_ROW; ++bag)
     for (int32_t slot = 1; slot < CONST_SAC_NB_COLUMNS; ++slot)
-      if (const TItem* cell = GetItem(bag, slot); cell && cell->Name == "slotvide") ++n;
+      if (const TItem* cell = FSacADos[bag][slot].get(); cell && cell->Name == kSlotVide) ++n;
   return n;
 }
 
@@ -174,7 +176,7 @@ int32_t TSacADos::CountTotalSlots() const {
   int32_t n = 0;
   for (int32_t bag = 0; bag < CONST_SAC_EQUIPMENT_ROW; ++bag)
     for (int32_t slot = 1; slot < CONST_SAC_NB_COLUMNS; ++slot)
-      if (GetItem(bag, slot)) ++n;
+      if (FSacADos[bag][slot]) ++n;
   return n;
 }
 
@@ -242,10 +244,13 @@ std::string TSacADos::GetParcheminLowerItem(const std::string& buffName) const {
   if (!FCreatureOwner || !FCreatureOwner->ParentCreatureManager()) return "";
   for (const std::string& line : FCreatureOwner->ParentCreatureManager()->ParcheminsDB) {
     if (NameOfEntry(line) != buffName) continue;
-    const int32_t fieldCount = SM.FieldCount(line, ';');
-    for (int32_t i = 2; i <= fieldCount; ++i) {
-      const std::string scroll = SM.GetField(line, i, ';');
-      if (CountItem(scroll) > 0) return scroll;
+    // The scrolls are the fields after the buff's name, in preference order (an empty one included).
+    std::string_view rest(line);
+    for (size_t sep = rest.find(';'); sep != std::string_view::npos;) {
+      rest.remove_prefix(sep + 1);
+      sep = rest.find(';');
+      const std::string_view scroll = rest.substr(0, sep);
+      if (QtyOfCellsNamed(scroll) > 0) return std::string(scroll);
     }
   }
   return "";

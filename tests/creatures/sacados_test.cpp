@@ -262,4 +262,23 @@ TEST_F(SacADosTest, ScrollsFollowTheFileLinesAndTheirOrder) {
   EXPECT_EQ(Sac->GetParcheminLowerItem("Force"), "");
 }
 
+TEST_F(SacADosTest, ScrollFieldsAreReadOneByOneEmptyOnesIncluded) {
+  Manager->ParcheminsDB = {"Vol;;Plume", "Vol;Aile;", "Saut", "Saut;", ";Rien", "Vol;Aile;;Plume"};
+  EXPECT_EQ(Sac->GetParcheminLowerItem("Vol"), "");
+  Put(*Sac, 0, 1, "Plume", 1);
+  EXPECT_EQ(Sac->GetParcheminLowerItem("Vol"), "Plume");  // past an empty field
+  Put(*Sac, 0, 2, "Aile", 2);
+  EXPECT_EQ(Sac->GetParcheminLowerItem("Vol"), "Plume");  // the first line still answers first
+  Sac->GetItem(0, 1)->Qty = 0;
+  EXPECT_EQ(Sac->GetParcheminLowerItem("Vol"), "Aile");
+  EXPECT_EQ(Sac->GetParcheminLowerItem("Saut"), "");
+  EXPECT_EQ(Sac->GetParcheminLowerItem(""), "");
+  // A cell with no name yet answers to the empty field, ahead of the scroll after it.
+  Sac->GetItem(0, 1)->Qty = 1;
+  Put(*Sac, 0, 3, "", 1);
+  EXPECT_EQ(Sac->GetParcheminLowerItem("Vol"), "");
+  Sac->GetItem(0, 3)->Qty = 0;
+  EXPECT_EQ(Sac->GetParcheminLowerItem("Vol"), "Plume");
+}
+
 }  // namespace
