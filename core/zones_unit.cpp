@@ -202,7 +202,7 @@ class TCandidateHeap {
   bool Empty() const { return FCount == 0; }
   void Clear() {
     for (size_t w = 0; w < kMaskWords; ++w)
-      for (uint64_t m = FMask[w]; m; m &= m - 1) FBuckets[w * 64 + static_cast<size_t>(std::countr_zero(m))].clear();
+      for (uint64_t m = FMask[w]; m; m &= m - 1) FBuckets[w * 64 + static_cast<size_t>(std::countr_zero(m))].Size = 0;
     FMask = {};
     FLast = {0, 0};
     FCount = 0;
@@ -214,26 +214,34 @@ class TCandidateHeap {
   TCandidate Pop() {
     --FCount;
     const size_t b = LowestBucket();
-    std::vector<TCandidate>& items = FBuckets[b];
-    if (b == 0) {  // keys equal to the last taken
-      const TCandidate top = items.back();
-      items.pop_back();
-      if (items.empty()) FMask[0] &= ~uint64_t{1};
-      return top;
+    TBucket& bucket = FBuckets[b];
+    const TCandidate* items = bucket.Items.get();
+    if (b == 0) {  // keys equal to the last taken (offer numbers differ, so there is never more than one)
+      if (--bucket.Size == 0) FMask[0] &= ~uint64_t{1};
+      return items[bucket.Size];
     }
-    size_t m = 0;
-    for (size_t k = 1; k < items.size(); ++k) m = items[k] < items[m] ? k : m;
-    FLast = items[m];
+    const size_t n = bucket.Size;
+    bucket.Size = 0;
     FMask[b >> 6] &= ~(uint64_t{1} << (b & 63));
-    for (size_t k = 0; k < items.size(); ++k)
+    size_t m = 0;
+    for (size_t k = 1; k < n; ++k) m = items[k] < items[m] ? k : m;
+    FLast = items[m];
+    // Every other key there goes to a lower bucket, never back to this one, whose storage is
+    // still being read.
+    for (size_t k = 0; k < n; ++k)
       if (k != m) Put(items[k]);
-    items.clear();
     return FLast;
   }
 
  private:
   static constexpr size_t kBuckets = 129;  // bucket 0: equal keys; bucket i: highest differing bit i - 1
   static constexpr size_t kMaskWords = 3;
+  // Storage kept from one search to the next, grown by doubling.
+  struct TBucket {
+    std::unique_ptr<TCandidate[]> Items;
+    uint32_t Size = 0;
+    uint32_t Capacity = 0;
+  };
 
   size_t BucketOf(const TCandidate& c) const {
     const uint64_t high = c.TotalBits ^ FLast.TotalBits;
@@ -242,15 +250,24 @@ class TCandidateHeap {
   }
   [[gnu::always_inline]] void Put(const TCandidate& c) {
     const size_t b = BucketOf(c);
-    FBuckets[b].push_back(c);
+    TBucket& bucket = FBuckets[b];
+    if (bucket.Size == bucket.Capacity) Grow(bucket);
+    bucket.Items[bucket.Size++] = c;
     FMask[b >> 6] |= uint64_t{1} << (b & 63);
+  }
+  [[gnu::noinline]] static void Grow(TBucket& bucket) {
+    const uint32_t capacity = bucket.Capacity ? 2 * bucket.Capacity : 16;
+    auto items = std::make_unique_for_overwrite<TCandidate[]>(capacity);
+    std::copy(bucket.Items.get(), bucket.Items.get() + bucket.Size, items.get());
+    bucket.Items = std::move(items);
+    bucket.Capacity = capacity;
   }
   size_t LowestBucket() const {
     for (size_t w = 0;; ++w)
       if (FMask[w]) return w * 64 + static_cast<size_t>(std::countr_zero(FMask[w]));
   }
 
-  std::array<std::vector<TCandidate>, kBuckets> FBuckets;
+  std::array<TBucket, kBuckets> FBuckets;
   std::array<uint64_t, kMaskWords> FMask{};
   TCandidate FLast{0, 0};
   size_t FCount = 0;
