@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -18,37 +19,38 @@ namespace fs = std::filesystem;
 
 // --- TGraphSommet ---------------------------------------------------------------------------------
 
+bool TFreeBlockStack::Grow() noexcept {
+  const size_t capacity = Capacity ? 2 * Capacity : 256;
+  void* grown = std::realloc(static_cast<void*>(Items), capacity * sizeof(void*));
+  if (!grown) return false;
+  Items = static_cast<void**>(grown);
+  Capacity = capacity;
+  return true;
+}
+
 namespace {
 
-// Freed vertices, linked through their own memory. One thread uses vertices, so no lock. Under
-// AddressSanitizer the general allocator is kept, so that a use after free is still caught.
+// Freed vertices. Under AddressSanitizer the general allocator is kept, so that a use after free is
+// still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kRecycleVertices = false;
 #else
 constexpr bool kRecycleVertices = true;
 #endif
-struct TFreeVertex {
-  TFreeVertex* Next;
-};
-TFreeVertex* gFreeVertices = nullptr;
+TFreeBlockStack gFreeVertices = {};
 
 }  // namespace
 
 void* TGraphSommet::operator new(size_t ASize) {
-  if (!kRecycleVertices || ASize != sizeof(TGraphSommet) || !gFreeVertices) return ::operator new(ASize);
-  TFreeVertex* f = gFreeVertices;
-  gFreeVertices = f->Next;
-  return f;
+  if (kRecycleVertices && ASize == sizeof(TGraphSommet))
+    if (void* p = gFreeVertices.Take()) return p;
+  return ::operator new(ASize);
 }
 
 void TGraphSommet::operator delete(void* APointer, size_t ASize) noexcept {
   if (!APointer) return;
-  if (!kRecycleVertices || ASize != sizeof(TGraphSommet)) {
-    ::operator delete(APointer);
-    return;
-  }
-  static_assert(sizeof(TGraphSommet) >= sizeof(TFreeVertex));
-  gFreeVertices = new (APointer) TFreeVertex{gFreeVertices};
+  if (kRecycleVertices && ASize == sizeof(TGraphSommet) && gFreeVertices.Keep(APointer)) return;
+  ::operator delete(APointer);
 }
 
 TGraphSommet::TGraphSommet(const TGraphSommet* AGraphSommet)
@@ -320,7 +322,9 @@ struct TGraphSearchCache {
   std::vector<int32_t> TreeSlot;
   std::vector<int32_t> ParentPos;
   std::vector<double> TreeDist;
-  std::vector<int32_t> ChildCount;
+  std::vector<int32_t> ChildStart;   // by tree position, one more at the end
+  std::vector<int32_t> ChildCursor;
+  std::vector<int32_t> Children;     // tree positions, grouped by parent
 
   bool Matches(const TGraph& g) const {
     const size_t n = g.Sommets.size();
@@ -541,20 +545,30 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
   c.Touched.clear();
 
   // The tree: its vertices in the order they were added, each with its children in that order.
+  // The children are first gathered by parent (ChildStart[p] to ChildStart[p + 1] in Children), so
+  // that each vertex's list is then written in one go, vertex after vertex.
   const size_t n = c.TreeSlot.size();
-  c.ChildCount.assign(n, 0);
-  for (size_t i = 1; i < n; ++i) ++c.ChildCount[static_cast<size_t>(c.ParentPos[i])];
+  c.ChildStart.assign(n + 1, 0);
+  for (size_t i = 1; i < n; ++i) ++c.ChildStart[static_cast<size_t>(c.ParentPos[i]) + 1];
+  for (size_t p = 0; p < n; ++p) c.ChildStart[p + 1] += c.ChildStart[p];
+  c.Children.resize(n);
+  c.ChildCursor.assign(c.ChildStart.begin(), c.ChildStart.end() - 1);
+  for (size_t i = 1; i < n; ++i) c.Children[static_cast<size_t>(c.ChildCursor[static_cast<size_t>(c.ParentPos[i])]++)] = static_cast<int32_t>(i);
   auto tree = std::make_unique<TGraph>();
   tree->Sommets.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const TCoordKey at = c.At[static_cast<size_t>(c.TreeSlot[i])];
     auto v = std::make_unique<TGraphSommet>(at.X, at.Y);
     v->DistanceCumulee = c.TreeDist[i];
-    if (c.ChildCount[i]) v->Aretes.reserve(static_cast<size_t>(c.ChildCount[i]));
     tree->Sommets.push_back(std::move(v));
   }
-  for (size_t i = 1; i < n; ++i)
-    tree->Sommets[static_cast<size_t>(c.ParentPos[i])]->Aretes.push_back(tree->Sommets[i].get());
+  for (size_t p = 0; p < n; ++p) {
+    const int32_t first = c.ChildStart[p], last = c.ChildStart[p + 1];
+    if (first == last) continue;
+    auto& children = tree->Sommets[p]->Aretes;
+    children.reserve(static_cast<size_t>(last - first));
+    for (int32_t k = first; k < last; ++k) children.push_back(tree->Sommets[static_cast<size_t>(c.Children[static_cast<size_t>(k)])].get());
+  }
   if (AParents) AParents->assign(c.ParentPos.begin(), c.ParentPos.end());
   return tree;
 }

@@ -23,11 +23,27 @@ inline constexpr const char* CONST_PLANTS_FILENAME = "./Data/Plantes.ini";
 
 class TGraphSommet;
 
+// Freed blocks kept for reuse, as a stack of their addresses: taking one reads the stack, not the
+// freed memory, so taking many in a row does not wait on each block in turn. One thread uses
+// vertices, so no lock. Never released: a block may come back while static objects are destroyed.
+struct TFreeBlockStack {
+  void** Items;
+  size_t Size;
+  size_t Capacity;
+  void* Take() { return Size ? Items[--Size] : nullptr; }
+  // False when the stack cannot grow: the caller frees the block itself.
+  bool Keep(void* ABlock) noexcept {
+    if (Size == Capacity && !Grow()) return false;
+    Items[Size++] = ABlock;
+    return true;
+  }
+  bool Grow() noexcept;
+};
+
 // Storage of vertices' edge lists. The lists are short, and every path search makes one per tree
 // vertex with children and drops them with the tree: blocks of up to kMaxRecycledAretes entries
-// are kept on free lists by size and reused, like the vertices themselves. One thread uses
-// vertices, so no lock; under AddressSanitizer the general allocator is kept, so that a use after
-// free is still caught.
+// are kept by size and reused, like the vertices themselves. Under AddressSanitizer the general
+// allocator is kept, so that a use after free is still caught.
 namespace aretes_storage {
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kRecycle = false;
@@ -35,34 +51,24 @@ inline constexpr bool kRecycle = false;
 inline constexpr bool kRecycle = true;
 #endif
 inline constexpr size_t kMaxRecycledAretes = 16;
-struct TFreeBlock {
-  TFreeBlock* Next;
-};
-inline TFreeBlock* gFreeBlocks[kMaxRecycledAretes + 1] = {};
+inline TFreeBlockStack gFreeBlocks[kMaxRecycledAretes + 1] = {};
 }  // namespace aretes_storage
 
 template <class T>
 struct TAretesAllocator {
-  static_assert(sizeof(T) >= sizeof(aretes_storage::TFreeBlock));
   using value_type = T;
   TAretesAllocator() = default;
   template <class U>
   TAretesAllocator(const TAretesAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
     using namespace aretes_storage;
-    if (kRecycle && n <= kMaxRecycledAretes && gFreeBlocks[n]) {
-      TFreeBlock* f = gFreeBlocks[n];
-      gFreeBlocks[n] = f->Next;
-      return reinterpret_cast<T*>(f);
-    }
+    if (kRecycle && n <= kMaxRecycledAretes)
+      if (void* p = gFreeBlocks[n].Take()) return static_cast<T*>(p);
     return static_cast<T*>(::operator new(n * sizeof(T)));
   }
   void deallocate(T* p, size_t n) noexcept {
     using namespace aretes_storage;
-    if (kRecycle && n <= kMaxRecycledAretes) {
-      gFreeBlocks[n] = new (static_cast<void*>(p)) TFreeBlock{gFreeBlocks[n]};
-      return;
-    }
+    if (kRecycle && n <= kMaxRecycledAretes && gFreeBlocks[n].Keep(p)) return;
     ::operator delete(p);
   }
   friend bool operator==(const TAretesAllocator&, const TAretesAllocator&) { return true; }
