@@ -102,14 +102,18 @@ TLigne TInterfaceOrvane::EchantillonnerLigne(int32_t Idx) const {
   // The offsets only grow: a line whose first and last pixels are inside is read straight from its row.
   const bool inside = p.Y >= 0 && p.Y < CurBitmap.Height() && p.X + FSampleOffsets[1] >= 0 &&
                       p.X + FSampleOffsets[static_cast<size_t>(TLigne::kPixels)] < CurBitmap.Width();
-  const plat::TColor* row = inside ? CurBitmap.Row(p.Y) + p.X : nullptr;
-  for (int32_t i = 1; i <= TLigne::kPixels; ++i) {
-    const plat::TColor c = row ? row[FSampleOffsets[static_cast<size_t>(i)]]
-                               : CurBitmap.Pixel(p.X + FSampleOffsets[static_cast<size_t>(i)], p.Y);
+  const auto store = [&line](int32_t i, plat::TColor c) {
     line.Couleurs[static_cast<size_t>(i)] = c;
     line.Data[static_cast<size_t>(3 * i - 2)] = plat::RedOf(c);
     line.Data[static_cast<size_t>(3 * i - 1)] = plat::GreenOf(c);
     line.Data[static_cast<size_t>(3 * i)] = plat::BlueOf(c);
+  };
+  if (inside) {
+    const plat::TColor* row = CurBitmap.Row(p.Y) + p.X;
+    for (int32_t i = 1; i <= TLigne::kPixels; ++i) store(i, row[FSampleOffsets[static_cast<size_t>(i)]]);
+  } else {
+    for (int32_t i = 1; i <= TLigne::kPixels; ++i)
+      store(i, CurBitmap.Pixel(p.X + FSampleOffsets[static_cast<size_t>(i)], p.Y));
   }
   return line;
 }

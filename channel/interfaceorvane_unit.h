@@ -33,7 +33,12 @@ class TLigne {
   // (Inline: the records read every field through it, five times a second per window.)
   int32_t Decode(int32_t AFrom, int32_t ASize) {
     uint32_t value = 0;
-    for (int32_t k = 0; k < ASize; ++k) value = value * 256u + Byte(AFrom + k);
+    if (AFrom >= 1 && ASize >= 0 && ASize <= kBytes + 1 - AFrom) {
+      const uint8_t* bytes = Data.data() + AFrom;  // all inside the line: no check per byte
+      for (int32_t k = 0; k < ASize; ++k) value = value * 256u + bytes[k];
+    } else {
+      for (int32_t k = 0; k < ASize; ++k) value = value * 256u + Byte(AFrom + k);
+    }
     DecodageIndex = AFrom + ASize;
     return static_cast<int32_t>(value);
   }

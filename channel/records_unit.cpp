@@ -57,8 +57,13 @@ TRecordString ReadRecordString(TLigne& l) {
   r.Parts = l.Decode(1);
   // The characters stop where the payload does, whatever length the part announces.
   const int32_t length = std::min(l.Decode(1), std::max(0, l.GetTotalDataSize() - 5));
-  r.Text.reserve(static_cast<size_t>(std::max(0, length)));
-  for (int32_t i = 0; i < length; ++i) r.Text += static_cast<char>(l.Decode(1));
+  if (length > 0) {
+    // Byte by byte as Decode(1) reads them: those past the line's end read as 0.
+    const int32_t from = l.DecodageIndex;
+    r.Text.assign(static_cast<size_t>(length), '\0');
+    for (int32_t i = 0; i < length; ++i) r.Text[static_cast<size_t>(i)] = static_cast<char>(l.Byte(from + i));
+    l.DecodageIndex = from + length;
+  }
   return r;
 }
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "channel/interfaceorvane_unit.h"
+#include "channel/records_unit.h"
 #include "creatures/creatures_unit.h"
 #include "input/keyboardandmousemanager_unit.h"
 #include "support/block_painter.h"
@@ -38,6 +39,41 @@ TEST(Ligne, DecodeReadsBigEndianInSequenceAndZeroPastTheLine) {
   EXPECT_EQ(l.Decode(75, 2), 0x1200);  // byte 76 does not exist: it reads 0
   EXPECT_EQ(l.Decode(2), 0);
   EXPECT_EQ(l.DecodageIndex, 79);
+}
+
+TEST(Ligne, DecodeMatchesByteByByteReadsAcrossBothEndsOfTheLine) {
+  TLigne l;
+  for (int i = 1; i <= TLigne::kBytes; ++i) l.Data[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 11);
+  for (int32_t from = -4; from <= TLigne::kBytes + 3; ++from) {
+    for (int32_t size = 0; size <= 4; ++size) {
+      uint32_t expected = 0;
+      for (int32_t k = 0; k < size; ++k) expected = expected * 256u + l.Byte(from + k);
+      EXPECT_EQ(l.Decode(from, size), static_cast<int32_t>(expected)) << from << " " << size;
+      EXPECT_EQ(l.DecodageIndex, from + size);
+    }
+  }
+}
+
+TEST(Ligne, AStringPartLongerThanTheLineReadsZerosPastItsEnd) {
+  TLigne l;
+  for (int i = 1; i <= TLigne::kBytes; ++i) l.Data[static_cast<size_t>(i)] = static_cast<uint8_t>('A' + i % 26);
+  l.Data[3] = 200;  // the payload announced: 200 bytes
+  l.Data[4] = 0x01;
+  l.Data[5] = 0x02;  // index 0x0102
+  l.Data[6] = 1;
+  l.Data[7] = 3;    // part 1 of 3
+  l.Data[8] = 120;  // 120 characters, from byte 9 on
+  const TRecordString r = ReadRecordString(l);
+  EXPECT_EQ(r.Index, 0x0102);
+  EXPECT_EQ(r.Part, 1);
+  EXPECT_EQ(r.Parts, 3);
+  std::string expected;
+  for (int32_t i = 9; i < 9 + 120; ++i) expected += static_cast<char>(l.Byte(i));
+  EXPECT_EQ(r.Text, expected);
+  EXPECT_EQ(r.Text.size(), 120u);
+  EXPECT_EQ(r.Text[TLigne::kBytes - 9], 'A' + TLigne::kBytes % 26);  // byte 75, the last one
+  EXPECT_EQ(r.Text[TLigne::kBytes - 8], '\0');                       // byte 76 does not exist
+  EXPECT_EQ(l.DecodageIndex, 9 + 120);
 }
 
 // A game window of the given client size with its root object.
