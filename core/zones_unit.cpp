@@ -312,7 +312,7 @@ struct TGraphSearchCache {
   bool Built = false;
   // Working storage. By slot: whether it is in the tree, the best total offered so far
   // (CONST_DISTMAX_PATH when none) and the tree position of the vertex that offered it; the first
-  // two are reset through Touched after each search.
+  // two are reset through Touched (the slots a search changed, written by index) after each search.
   std::vector<char> InTree;
   std::vector<double> Best;
   std::vector<int32_t> OfferedBy;
@@ -444,7 +444,6 @@ struct TGraphSearchCache {
     InTree.assign(positions, 0);
     Best.assign(positions, CONST_DISTMAX_PATH);
     OfferedBy.assign(positions, -1);
-    Touched.clear();
     Heap.Clear();
     Built = true;
   }
@@ -495,19 +494,32 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
   const double* const adjLength = c.AdjLength.data();
   char* const inTree = c.InTree.data();
   TCandidateHeap& heap = c.Heap;
-  c.TreeSlot.clear();
-  c.ParentPos.clear();
-  c.TreeDist.clear();
+  // Each position joins the tree and is touched at most once: arrays of the positions' count hold
+  // them, written by index.
+  const size_t positions = c.At.size();
+  auto fit = [positions](auto& v) {
+    if (v.size() < positions) v.resize(positions);
+  };
+  fit(c.TreeSlot);
+  fit(c.ParentPos);
+  fit(c.TreeDist);
+  fit(c.Touched);
+  int32_t* const treeSlot = c.TreeSlot.data();
+  int32_t* const parentPos = c.ParentPos.data();
+  double* const treeDist = c.TreeDist.data();
+  int32_t* const touched = c.Touched.data();
+  const char* const hasVertex = c.HasVertex.data();
+  size_t treeCount = 0, touchedCount = 0;
   uint32_t seq = 0;
 
   auto addToTree = [&](int32_t id, double dist, int32_t parent) {
-    const int32_t pos = static_cast<int32_t>(c.TreeSlot.size());
-    c.TreeSlot.push_back(id);
-    c.ParentPos.push_back(parent);
-    c.TreeDist.push_back(dist);
-    if (best[id] == CONST_DISTMAX_PATH) c.Touched.push_back(id);
+    const auto pos = static_cast<int32_t>(treeCount);
+    treeSlot[treeCount] = id;
+    parentPos[treeCount] = parent;
+    treeDist[treeCount++] = dist;
+    if (best[id] == CONST_DISTMAX_PATH) touched[touchedCount++] = id;
     inTree[id] = 1;
-    if (!c.HasVertex[static_cast<size_t>(id)]) {
+    if (!hasVertex[id]) {
       const TCoordKey at = c.At[static_cast<size_t>(id)];
       AGraph.GetSommetFromCoords(at.X, at.Y);  // reports the vertex the graph lacks
       return;
@@ -521,7 +533,7 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
       const double total = adjLength[k] + dist;
       double& b = best[to];
       if (!(total < b)) continue;
-      if (b == CONST_DISTMAX_PATH) c.Touched.push_back(to);
+      if (b == CONST_DISTMAX_PATH) touched[touchedCount++] = to;
       b = total;
       offeredBy[to] = pos;
       heap.Push(TCandidate::Of(total, seq++, to));
@@ -538,28 +550,27 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
   }
   // When the heap ran dry first, AnEnd cannot be reached: the caller says so.
   heap.Clear();
-  for (int32_t id : c.Touched) {
-    inTree[id] = 0;
-    best[id] = CONST_DISTMAX_PATH;
+  for (size_t k = 0; k < touchedCount; ++k) {
+    inTree[touched[k]] = 0;
+    best[touched[k]] = CONST_DISTMAX_PATH;
   }
-  c.Touched.clear();
 
   // The tree: its vertices in the order they were added, each with its children in that order.
   // The children are first gathered by parent (ChildStart[p] to ChildStart[p + 1] in Children), so
   // that each vertex's list is then written in one go, vertex after vertex.
-  const size_t n = c.TreeSlot.size();
+  const size_t n = treeCount;
   c.ChildStart.assign(n + 1, 0);
-  for (size_t i = 1; i < n; ++i) ++c.ChildStart[static_cast<size_t>(c.ParentPos[i]) + 1];
+  for (size_t i = 1; i < n; ++i) ++c.ChildStart[static_cast<size_t>(parentPos[i]) + 1];
   for (size_t p = 0; p < n; ++p) c.ChildStart[p + 1] += c.ChildStart[p];
   c.Children.resize(n);
   c.ChildCursor.assign(c.ChildStart.begin(), c.ChildStart.end() - 1);
-  for (size_t i = 1; i < n; ++i) c.Children[static_cast<size_t>(c.ChildCursor[static_cast<size_t>(c.ParentPos[i])]++)] = static_cast<int32_t>(i);
+  for (size_t i = 1; i < n; ++i) c.Children[static_cast<size_t>(c.ChildCursor[static_cast<size_t>(parentPos[i])]++)] = static_cast<int32_t>(i);
   auto tree = std::make_unique<TGraph>();
   tree->Sommets.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const TCoordKey at = c.At[static_cast<size_t>(c.TreeSlot[i])];
+    const TCoordKey at = c.At[static_cast<size_t>(treeSlot[i])];
     auto v = std::make_unique<TGraphSommet>(at.X, at.Y);
-    v->DistanceCumulee = c.TreeDist[i];
+    v->DistanceCumulee = treeDist[i];
     tree->Sommets.push_back(std::move(v));
   }
   for (size_t p = 0; p < n; ++p) {
@@ -569,7 +580,7 @@ std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSomme
     children.reserve(static_cast<size_t>(last - first));
     for (int32_t k = first; k < last; ++k) children.push_back(tree->Sommets[static_cast<size_t>(c.Children[static_cast<size_t>(k)])].get());
   }
-  if (AParents) AParents->assign(c.ParentPos.begin(), c.ParentPos.end());
+  if (AParents) AParents->assign(parentPos, parentPos + n);
   return tree;
 }
 
