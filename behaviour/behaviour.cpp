@@ -303,21 +303,22 @@ bool TCreature::GererBuffsArmes() {
 }
 
 bool TCreature::GererBuffsParchemin(const std::string& buffs) {
-  std::vector<std::string> names;
-  for (size_t from = 0; from <= buffs.size();) {
-    const size_t sep = std::min(buffs.find(';', from), buffs.size());
-    if (sep > from) names.push_back(buffs.substr(from, sep - from));
-    from = sep + 1;
-  }
-  for (const std::string& b : names)
-    if (ChercheBuff(b)) return false;
-  for (const std::string& b : names) {
+  // The non-empty names between the ";", in order, until `stop` answers true for one.
+  const auto anyName = [&buffs](auto stop) {
+    for (size_t from = 0; from <= buffs.size();) {
+      const size_t sep = std::min(buffs.find(';', from), buffs.size());
+      if (sep > from && stop(std::string_view(buffs).substr(from, sep - from))) return true;
+      from = sep + 1;
+    }
+    return false;
+  };
+  if (anyName([this](std::string_view b) { return ChercheBuff(b); })) return false;
+  return anyName([this](std::string_view b) {
     const std::string scroll = SacADos->GetParcheminLowerItem(b);
-    if (scroll.empty() || !SacADos->UseItem(scroll, true, 0)) continue;
+    if (scroll.empty() || !SacADos->UseItem(scroll, true, 0)) return false;
     PatienterHorsCombatUntil = CurrentTick() + 2000;
     return true;
-  }
-  return false;
+  });
 }
 
 void TCreature::GererPetFollow() {

@@ -32,7 +32,7 @@ void TCreatureSimple::InitSimple() {
   M.Mess("TCreature.create");
 }
 
-bool TCreatureSimple::ChercheBuff(const std::string& name) const {
+bool TCreatureSimple::ChercheBuff(std::string_view name) const {
   for (const std::string& b : Buffs)
     if (b == name) return true;
   for (const std::string& d : Debuffs)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ltypes_unit.h"
@@ -45,7 +46,7 @@ class TCreatureSimple {
   TCreatureSimple& operator=(const TCreatureSimple&) = delete;
 
   // True when name is, byte for byte, one of the buffs or debuffs.
-  bool ChercheBuff(const std::string& name) const;
+  bool ChercheBuff(std::string_view name) const;
   // Health / 100 when HealthMax is 100 or 0 (a percentage), else Health / HealthMax.
   double HealthRatio() const;
   double PowerRatio() const;

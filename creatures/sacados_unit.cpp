@@ -240,7 +240,7 @@ TItem* TSacADos::GetPoisonItem() const { return FirstFoundOf(PoisonList); }
 TItem* TSacADos::GetPierreAAiguiserItem() const { return FirstFoundOf(PierresAAiguiserList); }
 TItem* TSacADos::GetBandageItem() const { return FirstFoundOf(BandagesList); }
 
-std::string TSacADos::GetParcheminLowerItem(const std::string& buffName) const {
+std::string TSacADos::GetParcheminLowerItem(std::string_view buffName) const {
   if (!FCreatureOwner || !FCreatureOwner->ParentCreatureManager()) return "";
   for (const std::string& line : FCreatureOwner->ParentCreatureManager()->ParcheminsDB) {
     if (NameOfEntry(line) != buffName) continue;

@@ -71,7 +71,7 @@ class TSacADos {
   TItem* GetPierreAAiguiserItem() const;
   TItem* GetBandageItem() const;
   // The preferred scroll in the bags that gives this buff; "" when none.
-  std::string GetParcheminLowerItem(const std::string& buffName) const;
+  std::string GetParcheminLowerItem(std::string_view buffName) const;
 
   // Sends the use command; inventorySlot not 0 applies the used item to that equipped weapon.
   // False (nothing sent) for no item or an item still cooling down.

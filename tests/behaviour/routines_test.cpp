@@ -615,4 +615,34 @@ TEST_F(RoutinesTest, AnAssistantDrinksOnlyWhileItsLeaderStandsNearOrWhenAlmostDr
   EXPECT_EQ(drinks(), 0);
 }
 
+TEST_F(RoutinesTest, ScrollBuffsSkipEmptyNamesStopAtAnActiveBuffAndUseTheFirstScrollInTheBags) {
+  Manager->ParcheminsDB = {"Armure;Parchemin de protection", "Esprit;Parchemin d'esprit", "Force;Parchemin de force"};
+  const auto uses = [&] {
+    const auto sent = Sent();
+    return std::count_if(sent.begin(), sent.end(),
+                         [](const std::string& t) { return t.find("UseContainerItem") != std::string::npos; });
+  };
+  EXPECT_FALSE(P->GererBuffsParchemin(";Armure;;Esprit;"));  // no scroll in the bags
+  EXPECT_EQ(uses(), 0);
+  Give(0, 4, "Parchemin d'esprit");
+  Give(0, 5, "Parchemin de force");
+  // Any of the buffs already on: nothing is read, whatever the bags hold.
+  P->Buffs = {"Force"};
+  EXPECT_FALSE(P->GererBuffsParchemin(";Armure;;Esprit;Force"));
+  EXPECT_EQ(uses(), 0);
+  // The first name with a scroll in the bags, past one without.
+  P->Buffs = {"Autre chose"};
+  EXPECT_TRUE(P->GererBuffsParchemin(";Armure;;Esprit;Force"));
+  EXPECT_EQ(P->PatienterHorsCombatUntil, CurrentTick() + 2000);
+  EXPECT_EQ(uses(), 1);
+  EXPECT_GT(P->SacADos->GetItem(0, 4)->CooldownEndTick, CurrentTick());
+  // That scroll now waits its cooldown: the next name's scroll is used.
+  EXPECT_TRUE(P->GererBuffsParchemin("Esprit;Force"));
+  EXPECT_EQ(uses(), 1);
+  EXPECT_GT(P->SacADos->GetItem(0, 5)->CooldownEndTick, CurrentTick());
+  // Both waiting: nothing left to use.
+  EXPECT_FALSE(P->GererBuffsParchemin("Esprit;Force"));
+  EXPECT_EQ(uses(), 0);
+}
+
 }  // namespace
