@@ -26,16 +26,24 @@ void TListOfString::Put(int32_t Index, const std::string& AValue) {
   // The add-on's indexes are two bytes: a larger one (from a damaged file) must not grow the table.
   if (Index < 0 || Index > CONST_MAX_STRING_INDEX) return;
   if (Index >= Count()) FStringList.resize(static_cast<size_t>(Index) + 1);
-  FStringList[static_cast<size_t>(Index)] = AValue;
+  std::string& entry = FStringList[static_cast<size_t>(Index)];
+  FFilled += static_cast<int32_t>(!AValue.empty()) - static_cast<int32_t>(!entry.empty());
+  entry = AValue;
 }
 
 int32_t TListOfString::CountFilled(int32_t AFirst, int32_t ALast) const {
   const int32_t first = std::max(AFirst, 0);
   const int32_t last = std::min(ALast, Count() - 1);
-  int32_t count = 0;
-  for (int32_t i = first; i <= last; ++i)
-    if (!FStringList[static_cast<size_t>(i)].empty()) ++count;
-  return count;
+  if (first > last) return 0;
+  const auto filledIn = [this](int32_t from, int32_t to) {  // from..to, both included
+    int32_t count = 0;
+    for (int32_t i = from; i <= to; ++i)
+      if (!FStringList[static_cast<size_t>(i)].empty()) ++count;
+    return count;
+  };
+  // Whichever is shorter: the range itself, or the entries outside it taken from the total.
+  if (last - first + 1 <= Count() / 2) return filledIn(first, last);
+  return FFilled - filledIn(0, first - 1) - filledIn(last + 1, Count() - 1);
 }
 
 // --- TChainesPartiellesManager --------------------------------------------------------------------

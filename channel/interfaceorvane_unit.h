@@ -66,6 +66,8 @@ class TListOfString {
 
  private:
   std::vector<std::string> FStringList;
+  // How many entries hold a text, kept by Put: the dashboard counts them every second.
+  int32_t FFilled = 0;
 };
 
 inline constexpr int32_t CONST_MAX_STRING_INDEX = 65535;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "channel/interfaceorvane_unit.h"
 #include "channel/records_unit.h"
@@ -74,6 +75,27 @@ TEST(Ligne, AStringPartLongerThanTheLineReadsZerosPastItsEnd) {
   EXPECT_EQ(r.Text[TLigne::kBytes - 9], 'A' + TLigne::kBytes % 26);  // byte 75, the last one
   EXPECT_EQ(r.Text[TLigne::kBytes - 8], '\0');                       // byte 76 does not exist
   EXPECT_EQ(l.DecodageIndex, 9 + 120);
+}
+
+TEST(StringList, FilledCountsFollowEveryPutWhateverTheRange) {
+  TListOfString list;
+  // The count read entry by entry through Get, as the reference.
+  const auto reference = [&list](int32_t first, int32_t last) {
+    int32_t n = 0;
+    for (int32_t i = std::max(first, 0); i <= std::min(last, list.Count() - 1); ++i)
+      if (!list.Get(i).empty()) ++n;
+    return n;
+  };
+  const int32_t indexes[] = {0, 1, 2, 7, 20, 4999, 5000, 5001, 6000, 65535, -1, 65536};
+  const std::string values[] = {"", "x", "un texte plus long que quinze lettres", ""};
+  const std::pair<int32_t, int32_t> ranges[] = {{1, 5000},     {0, 0},     {-5, 3}, {3, 2},
+                                                {4999, 70000}, {0, 65535}, {7, 7},  {5001, 5001}};
+  std::mt19937 random(12345);
+  for (int step = 0; step < 400; ++step) {
+    list.Put(indexes[random() % std::size(indexes)], values[random() % std::size(values)]);
+    for (const auto& [first, last] : ranges)
+      ASSERT_EQ(list.CountFilled(first, last), reference(first, last)) << step << ": " << first << ".." << last;
+  }
 }
 
 // A game window of the given client size with its root object.
