@@ -276,7 +276,7 @@ TEST(PathSearchOracle, SameTreeAndPathForFarApartAndNegativePositions) {
   }
 }
 
-// Edge lists keep their storage on free lists by size: lists made, grown, shrunk and dropped in
+// Edge lists keep their freed storage for reuse by size: lists made, grown, shrunk and dropped in
 // turn never share a block, and each keeps its own entries.
 TEST(AretesStorageTest, ReusedBlocksKeepEachListsOwnEntries) {
   std::vector<std::unique_ptr<TGraphSommet>> targets;
@@ -317,6 +317,29 @@ TEST(AretesStorageTest, ReusedBlocksKeepEachListsOwnEntries) {
       ASSERT_EQ(live[v]->Aretes.size(), expected[v].size()) << "step " << step;
       for (size_t k = 0; k < expected[v].size(); ++k)
         ASSERT_EQ(live[v]->Aretes[k], targets[static_cast<size_t>(expected[v][k])].get()) << "step " << step;
+    }
+  }
+}
+
+// Thousands of vertices and edge lists freed at once (a large search tree dropped) are all kept and
+// handed out again whole: every reused vertex and list holds what was last written to it.
+TEST(AretesStorageTest, AWholeTreeFreedAndRebuiltKeepsEveryVertexAndList) {
+  constexpr int kCount = 5000;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<TGraphSommet>> made;
+    for (int i = 0; i < kCount; ++i) {
+      made.push_back(std::make_unique<TGraphSommet>(i, round));
+      made.back()->DistanceCumulee = i * 0.5;
+    }
+    for (int i = 0; i < kCount; ++i)
+      for (int k = 1; k <= 1 + i % 4; ++k) made[static_cast<size_t>(i)]->Aretes.push_back(made[static_cast<size_t>((i + k) % kCount)].get());
+    for (int i = 0; i < kCount; ++i) {
+      const TGraphSommet& v = *made[static_cast<size_t>(i)];
+      ASSERT_EQ(v.X, i);
+      ASSERT_EQ(v.Y, round);
+      ASSERT_EQ(v.DistanceCumulee, i * 0.5);
+      ASSERT_EQ(v.Aretes.size(), static_cast<size_t>(1 + i % 4));
+      for (int k = 1; k <= 1 + i % 4; ++k) ASSERT_EQ(v.Aretes[static_cast<size_t>(k - 1)]->X, (i + k) % kCount);
     }
   }
 }
