@@ -19,11 +19,6 @@ bool FlagNot0(int32_t v) { return v != 0; }
 // Index 0 refers to no text, even when a damaged saved file left something stored there.
 std::string TInterfaceOrvane::Texte(int32_t index) const { return TexteRef(index); }
 
-const std::string& TInterfaceOrvane::TexteRef(int32_t index) const {
-  static const std::string kNone;
-  return index == 0 ? kNone : ChainesDeCaracteresWow->At(index);
-}
-
 namespace {
 // Stores value unless it is already there (the records repeat the same texts five times a second).
 void Keep(std::string& into, std::string_view value) {

@@ -16,10 +16,9 @@ std::string TListOfString::Get(int32_t Index) const {
   return FStringList[static_cast<size_t>(Index)];
 }
 
-const std::string& TListOfString::At(int32_t Index) const {
+const std::string& TListOfString::NoText() {
   static const std::string kNone;
-  if (Index < 0 || Index >= Count()) return kNone;
-  return FStringList[static_cast<size_t>(Index)];
+  return kNone;
 }
 
 void TListOfString::Put(int32_t Index, const std::string& AValue) {

@@ -56,8 +56,13 @@ class TListOfString {
  public:
   TListOfString();
   std::string Get(int32_t Index) const;
-  // The same text without a copy; valid until the next Put.
-  const std::string& At(int32_t Index) const;
+  // The same text without a copy; valid until the next Put. (Inline: the records look texts up by
+  // the hundred thousand.)
+  const std::string& At(int32_t Index) const {
+    return Index >= 0 && Index < Count() ? FStringList[static_cast<size_t>(Index)] : NoText();
+  }
+  // The empty text answered for an index with none.
+  static const std::string& NoText();
   // Stores the text, growing the table as needed; indexes outside 0..65535 are not the add-on's.
   void Put(int32_t Index, const std::string& AValue);
   int32_t Count() const { return static_cast<int32_t>(FStringList.size()); }
@@ -139,7 +144,9 @@ class TInterfaceOrvane {
   // The text of a string index; "" when the table does not hold it.
   std::string Texte(int32_t index) const;
   // The same text without a copy; valid until the table next changes.
-  const std::string& TexteRef(int32_t index) const;
+  const std::string& TexteRef(int32_t index) const {
+    return index == 0 ? TListOfString::NoText() : ChainesDeCaracteresWow->At(index);
+  }
   // Non-empty texts at indexes 1 to 5000.
   int32_t CountAvailableChainesWow() const;
   // Reads the add-on's saved table of texts ("chainesWOW = {" and the entry lines after it).
