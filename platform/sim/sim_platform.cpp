@@ -133,20 +133,21 @@ WindowHandle SimPlatform::CreateWindow(const std::string& title, TRect clientOnS
   w.ClientOffset = TPoint{kBorder, kTitleBar};
   w.Client.SetSize(clientOnScreen.Width(), clientOnScreen.Height(), 0);
   const WindowHandle h = w.Handle;
-  FWindows.emplace(h, std::move(w));
+  FWindowAt.emplace_back(h, &FWindows.emplace(h, std::move(w)).first->second);
   FZOrder.insert(FZOrder.begin(), h);
   return h;
 }
 
-SimWindow* SimPlatform::Window(WindowHandle w) {
-  auto it = FWindows.find(w);
-  return it == FWindows.end() || !it->second.Alive ? nullptr : &it->second;
+SimWindow* SimPlatform::FindWindow(WindowHandle w) const {
+  // A handful of windows: a look along the list is quicker than a tree.
+  for (const auto& [handle, window] : FWindowAt)
+    if (handle == w) return window->Alive ? window : nullptr;
+  return nullptr;
 }
 
-const SimWindow* SimPlatform::Window(WindowHandle w) const {
-  auto it = FWindows.find(w);
-  return it == FWindows.end() || !it->second.Alive ? nullptr : &it->second;
-}
+SimWindow* SimPlatform::Window(WindowHandle w) { return FindWindow(w); }
+
+const SimWindow* SimPlatform::Window(WindowHandle w) const { return FindWindow(w); }
 
 void SimPlatform::CloseWindow(WindowHandle w) {
   SimWindow* win = Window(w);

@@ -104,6 +104,9 @@ class SimPlatform final : public plat::IPlatform,
                           private plat::ISystem {
  public:
   explicit SimPlatform(uint64_t seed = 1);
+  // Its timers, sockets and window index point into it: it stays where it was made.
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
   ~SimPlatform() override;
 
   plat::IClock& Clock() override { return *this; }
@@ -254,6 +257,10 @@ class SimPlatform final : public plat::IPlatform,
   std::vector<SimTimer*> FTimers;
   WindowHandle FNextHandle = 0x1000;
   std::map<WindowHandle, SimWindow> FWindows;
+  // Every window by handle, in creation order (so by increasing handle); a window in the map never
+  // moves, and none is ever removed from it.
+  std::vector<std::pair<WindowHandle, SimWindow*>> FWindowAt;
+  SimWindow* FindWindow(WindowHandle w) const;
   std::vector<WindowHandle> FZOrder;
   WindowHandle FForeground = 0;
   WindowHandle FFocus = 0;
