@@ -106,16 +106,11 @@ class TMyList {
 
   // The entry at index; null (and reported) for a bad index or a null entry.
   T* GetItem(int32_t index) const {
-    if (index < 0 || index >= Size()) {
-      ReportIndexOutOfList(index, FId);
-      return nullptr;
+    // The usual case inline (the spell book's scans ask for every entry); the reports out of line.
+    if (index >= 0 && index < Size()) {
+      if (T* item = FList[static_cast<size_t>(index)]) return item;
     }
-    T* item = FList[static_cast<size_t>(index)];
-    if (!item) {
-      M.Error("TMyList.GetItem : resultat nil ", FId);
-      M.Error("TMyList.GetItem : Result est nil ", FId);
-    }
-    return item;
+    return MissingItem(index);
   }
   T* Items(int32_t index) const { return GetItem(index); }
 
@@ -163,6 +158,16 @@ class TMyList {
 
  protected:
   int32_t Size() const { return static_cast<int32_t>(FList.size()); }
+  // GetItem's answer for an index out of the list or a nil entry, with its reports.
+  [[gnu::noinline]] T* MissingItem(int32_t index) const {
+    if (index < 0 || index >= Size()) {
+      ReportIndexOutOfList(index, FId);
+      return nullptr;
+    }
+    M.Error("TMyList.GetItem : resultat nil ", FId);
+    M.Error("TMyList.GetItem : Result est nil ", FId);
+    return nullptr;
+  }
 
   int32_t AddRaw(T* item) {
     if (!item) M.Warning("lTypes_Unit:TMyList.Add: Adding nil to list", " dans ", FId);
