@@ -18,21 +18,27 @@ const TColor kFrameColor = plat::RGBColor(192, 192, 192);
 
 SimTimer::SimTimer(SimPlatform& owner, uint64_t order) : FOwner(owner), FOrder(order) {
   FOwner.FTimers.push_back(this);
+  FOwner.FTimerDue.push_back(SimPlatform::kTimerStopped);
 }
 
 SimTimer::~SimTimer() {
   auto& v = FOwner.FTimers;
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  const auto at = std::find(v.begin(), v.end(), this);
+  if (at == v.end()) return;
+  FOwner.FTimerDue.erase(FOwner.FTimerDue.begin() + (at - v.begin()));
+  v.erase(at);
 }
 
 void SimTimer::SetInterval(uint32_t ms) {
   FInterval = ms;
   if (FEnabled) FDue = FOwner.FNow + FInterval;
+  FOwner.TimerChanged(*this);
 }
 
 void SimTimer::SetEnabled(bool enabled) {
   if (enabled && !FEnabled) FDue = FOwner.FNow + FInterval;
   FEnabled = enabled;
+  FOwner.TimerChanged(*this);
 }
 
 SimPlatform::SimPlatform(uint64_t seed) : FRandom(seed), FToolkit(std::make_unique<SimToolkit>(*this)) {
@@ -65,13 +71,25 @@ std::unique_ptr<plat::ITimer> SimPlatform::CreateTimer() {
   return std::make_unique<SimTimer>(*this, FNextTimerOrder++);
 }
 
+void SimPlatform::TimerChanged(const SimTimer& t) {
+  const auto at = std::find(FTimers.begin(), FTimers.end(), &t);
+  if (at == FTimers.end()) return;
+  FTimerDue[static_cast<size_t>(at - FTimers.begin())] = t.FEnabled && t.FInterval != 0 ? t.FDue : kTimerStopped;
+}
+
 SimTimer* SimPlatform::NextDueTimer(uint64_t limit) {
-  SimTimer* best = nullptr;
-  for (SimTimer* t : FTimers) {
-    if (!t->FEnabled || t->FInterval == 0 || t->FDue > limit) continue;
-    if (!best || t->FDue < best->FDue || (t->FDue == best->FDue && t->FOrder < best->FOrder)) best = t;
+  // The earliest due, the first made among equals.
+  size_t best = FTimers.size();
+  uint64_t bestDue = kTimerStopped;
+  for (size_t i = 0; i < FTimerDue.size(); ++i) {
+    const uint64_t due = FTimerDue[i];
+    if (due == kTimerStopped || due > limit) continue;
+    if (best == FTimers.size() || due < bestDue || (due == bestDue && FTimers[i]->FOrder < FTimers[best]->FOrder)) {
+      best = i;
+      bestDue = due;
+    }
   }
-  return best;
+  return best == FTimers.size() ? nullptr : FTimers[best];
 }
 
 void SimPlatform::RunFor(uint64_t ms) {
@@ -82,6 +100,7 @@ void SimPlatform::RunFor(uint64_t ms) {
     FNow = std::max(FNow, t->FDue);
     RunScheduled();
     t->FDue = FNow + t->FInterval;
+    TimerChanged(*t);
     if (t->FOnTimer) {
       auto handler = t->FOnTimer;  // the handler may destroy or reprogram its timer
       handler();

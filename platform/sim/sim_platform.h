@@ -251,10 +251,16 @@ class SimPlatform final : public plat::IPlatform,
   std::unique_ptr<plat::IUdpSocket> CreateUdpSocket() override;
 
   SimTimer* NextDueTimer(uint64_t limit);
+  // Notes a timer's due time (or that it is stopped) in FTimerDue after it changed.
+  void TimerChanged(const SimTimer& t);
 
   uint64_t FNow = 0;
   uint64_t FNextTimerOrder = 0;
   std::vector<SimTimer*> FTimers;
+  // Beside each timer of FTimers, when it is due next; kTimerStopped for one disabled or of no
+  // interval. One array read in a row, where reading each timer is a jump.
+  static constexpr uint64_t kTimerStopped = ~uint64_t{0};
+  std::vector<uint64_t> FTimerDue;
   WindowHandle FNextHandle = 0x1000;
   std::map<WindowHandle, SimWindow> FWindows;
   // Every window by handle, in creation order (so by increasing handle); a window in the map never

@@ -81,6 +81,24 @@ TEST_F(SimPlatformTest, DisabledTimerIsSilentAndReenablingRestartsItsPeriod) {
   EXPECT_EQ(log, expected);
 }
 
+// Timers made, destroyed and reprogrammed among others: each of the others keeps its own times.
+TEST_F(SimPlatformTest, DestroyingOrReprogrammingATimerLeavesTheOthersTheirOwnTimes) {
+  Fired log;
+  auto a = MakeTimer(100, 'a', log);
+  auto b = MakeTimer(300, 'b', log);
+  auto c = MakeTimer(70, 'c', log);
+  sim.RunFor(90);
+  b.reset();  // the one between them goes before it ever fired
+  auto d = MakeTimer(25, 'd', log);
+  sim.RunFor(50);  // to 140
+  a->SetInterval(30);  // due again at 170, then every 30
+  c->SetEnabled(false);
+  sim.RunFor(60);  // to 200
+  const Fired expected = {{'c', 70},  {'a', 100}, {'d', 115}, {'c', 140}, {'d', 140},
+                          {'d', 165}, {'a', 170}, {'d', 190}, {'a', 200}};
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(SimPlatformTest, HandlerMayDestroyItsOwnTimer) {
   Fired log;
   std::unique_ptr<plat::ITimer> t;
