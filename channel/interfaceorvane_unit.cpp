@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ldebug_unit.h"
@@ -13,8 +14,19 @@
 bool TLigne::Checksum() const {
   const int32_t n = GetTotalDataSize();
   if (n > 70) return false;  // no room left for the checksum inside the line
+  // Bytes 1 to n + 3, eight at a time: their even and odd bytes summed side by side in four 16-bit
+  // fields (at most ten words of 255s each, far below a field's limit), then the last few one by one.
+  const int32_t count = n + 3;
+  uint64_t fields = 0;
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, Data.data() + 1 + i, sizeof word);
+    fields += (word & 0x00FF00FF00FF00FFull) + ((word >> 8) & 0x00FF00FF00FF00FFull);
+  }
   int32_t sum = 123;
-  for (int32_t i = 1; i <= n + 3; ++i) sum += Data[static_cast<size_t>(i)];
+  for (int32_t field = 0; field < 4; ++field) sum += static_cast<int32_t>((fields >> (16 * field)) & 0xFFFFu);
+  for (; i < count; ++i) sum += Data[static_cast<size_t>(1 + i)];
   return sum == Data[static_cast<size_t>(n + 4)] * 256 + Data[static_cast<size_t>(n + 5)];
 }
 

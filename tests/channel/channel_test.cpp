@@ -27,6 +27,31 @@ TEST(Ligne, ChecksumCoversIdentifierTypeLengthAndPayloadFrom123) {
   EXPECT_FALSE(tooLong.Checksum());
 }
 
+TEST(Ligne, ChecksumMatchesAPlainSumForEveryLengthAndByteValue) {
+  std::mt19937 random(777);
+  for (int32_t n = 0; n <= 72; ++n) {
+    for (int round = 0; round < 20; ++round) {
+      TLigne l;
+      // Random bytes, or all 255 (the largest sums), then the checksum written where it belongs.
+      for (int i = 1; i <= TLigne::kBytes; ++i)
+        l.Data[static_cast<size_t>(i)] = round == 0 ? 255 : static_cast<uint8_t>(random() % 256);
+      l.Data[3] = static_cast<uint8_t>(n);
+      int32_t sum = 123;
+      for (int32_t i = 1; i <= n + 3; ++i) sum += l.Data[static_cast<size_t>(i)];
+      if (n <= 70) {
+        l.Data[static_cast<size_t>(n + 4)] = static_cast<uint8_t>(sum / 256);
+        l.Data[static_cast<size_t>(n + 5)] = static_cast<uint8_t>(sum % 256);
+      }
+      EXPECT_EQ(l.Checksum(), n <= 70) << n << " " << round;
+      if (n > 70 || n == 0) continue;
+      size_t off = 1 + random() % static_cast<uint32_t>(n + 3);
+      if (off == 3) off = 1;  // not the length byte: the checksum would be read elsewhere
+      ++l.Data[off];          // one byte off
+      EXPECT_EQ(l.Checksum(), false) << n << " " << round;
+    }
+  }
+}
+
 TEST(Ligne, DecodeReadsBigEndianInSequenceAndZeroPastTheLine) {
   TLigne l;
   l.Data[4] = 0x01;
