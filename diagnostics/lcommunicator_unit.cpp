@@ -112,12 +112,15 @@ void TClientCommunicator::SendJoined(const std::string& id, std::initializer_lis
     SendWithLengthManagement(static_cast<const std::string&>(msg), id);
     return;
   }
+  // An id holds no ';', so the line begins "DEBUG;" exactly when its id is "DEBUG": judged from the
+  // id, the line is not read back from the cold buffer it is written into.
+  const bool debugNotice = std::string_view(id) == "DEBUG";
   std::string line = MakeRoom();
   line.clear();
   line.reserve(id.size() + 1 + size);
   line.append(id).push_back(';');
   for (std::string_view piece : pieces) line.append(piece);
-  if (!IsDebugLine(line)) ++FOtherLines;
+  if (!debugNotice) ++FOtherLines;
   FSendBuffer.push_back(std::move(line));
 }
 

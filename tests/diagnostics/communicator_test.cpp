@@ -257,6 +257,38 @@ TEST_F(CommunicatorTest, JoinedLinesReadAsTheSameLineSentWholeFullQueueOrNot) {
             1);
 }
 
+TEST_F(CommunicatorTest, JoinedLineIsANoticeExactlyWhenItsIdIsDebug) {
+  // A joined line at the head of a full queue, then one notice more: a notice at the head is the one
+  // dropped, an ordinary line stays and the oldest notice behind it goes.
+  struct TCase {
+    std::string Id;
+    std::string_view A, B, C;  // the pieces
+    std::string Line;
+    bool Notice;
+  };
+  const TCase cases[] = {
+      {"DEBUG", "Tarnix", ";DB;", "A", "DEBUG;Tarnix;DB;A", true},
+      {"DEBUG", "", "", "", "DEBUG;", true},
+      {"DEBU", "G;", "a", "", "DEBU;G;a", false},
+      {"DEBUGS", "b", "", "", "DEBUGS;b", false},
+      {"debug", "c", "", "", "debug;c", false},
+      {"XDEBUG", "d", "", "", "XDEBUG;d", false},
+  };
+  ThrottledSocket socket;
+  for (const TCase& c : cases) {
+    TClientCommunicator comm(socket, "127.0.0.1", 1111, nullptr, "");
+    const auto& q = comm.SendBuffer();
+    comm.SendJoined(c.Id, {c.A, c.B, c.C});
+    ASSERT_EQ(q.front(), c.Line);
+    for (size_t i = 1; i < CONST_SEND_QUEUE_MAX_LINES; ++i) comm.SendJoined("DEBUG", {"p", std::to_string(i)});
+    comm.SendJoined("DEBUG", {"last"});
+    ASSERT_EQ(q.size(), CONST_SEND_QUEUE_MAX_LINES);
+    EXPECT_EQ(q.front(), c.Notice ? "DEBUG;p1" : c.Line) << c.Line;
+    EXPECT_EQ(q[1], "DEBUG;p2") << c.Line;
+    EXPECT_EQ(q.back(), "DEBUG;last");
+  }
+}
+
 // The error lines about failed sends, and the counts they give.
 Lines FailureLines(const Lines& trace) {
   Lines out;
