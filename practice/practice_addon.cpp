@@ -253,7 +253,10 @@ TAddon::TAddon(TPracticeWorld& world, int32_t character, uint64_t holdMs)
 }
 
 int32_t TAddon::Idx(const std::string& text) {
-  TTextAt& at = FTextAt[&text];
+  // A text's index never changes once given: the slot's index is the answer whenever its text is
+  // this one, whichever place left it there.
+  const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&text));
+  TTextAt& at = FTextAt[static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) % kTextAtSlots];
   if (at.Index == 0 || at.Text != text) {
     at.Index = FStrings.Intern(text);
     at.Text = text;
@@ -261,8 +264,10 @@ int32_t TAddon::Idx(const std::string& text) {
   return Ref(at.Index);
 }
 
-int32_t TAddon::DescriptionIdx(const TPracticeSpell& s) {
-  TDescriptionAt& at = FDescriptionAt[&s];
+int32_t TAddon::DescriptionIdx(const TPracticeSpell& s, size_t place) {
+  // Whatever was last seen at the place, the answer is Intern(s.Description()) when it matches.
+  if (place >= FDescriptionAt.size()) FDescriptionAt.resize(place + 1);
+  TDescriptionAt& at = FDescriptionAt[place];
   if (at.Index == 0 || at.Cost != s.Cost || at.Name != s.Name || at.Rank != s.Rank) {
     at.Index = FStrings.Intern(s.Description());
     at.Name = s.Name, at.Rank = s.Rank, at.Cost = s.Cost;
@@ -270,13 +275,26 @@ int32_t TAddon::DescriptionIdx(const TPracticeSpell& s) {
   return Ref(at.Index);
 }
 
-int32_t TAddon::LinkIdx(const TItemKind& k) {
-  TLinkAt& at = FLinkAt[&k];
+int32_t TAddon::LinkIdx(const TItemKind& k, size_t place) {
+  if (place >= FLinkAt.size()) FLinkAt.resize(place + 1);
+  TLinkAt& at = FLinkAt[place];
   if (at.Index == 0 || at.Id != k.Id || at.Name != k.Name) {
     at.Index = FStrings.Intern(k.Link());
     at.Name = k.Name, at.Id = k.Id;
   }
   return Ref(at.Index);
+}
+
+const TItemKind* TAddon::KindAt(const std::string& item, size_t place) {
+  // A kind's name is its own (the world keeps one kind by name): the kind there last is the one
+  // named `item` when its name is.
+  const std::vector<TItemKind>& kinds = FWorld.ItemKinds();
+  if (place >= FKindAt.size()) FKindAt.resize(place + 1, SIZE_MAX);
+  size_t& at = FKindAt[place];
+  if (at < kinds.size() && kinds[at].Name == item) return &kinds[at];
+  const TItemKind* k = FWorld.ItemKind(item);
+  at = k ? static_cast<size_t>(k - kinds.data()) : SIZE_MAX;
+  return k;
 }
 
 int32_t TAddon::Ref(int32_t i) {
@@ -479,7 +497,7 @@ void TAddon::PutRecord10(TPayload& p) {
   for (size_t i = first; i < first + n; ++i) {
     p.Put(Clamp(spells[i]->Offset, 0xFFFF), 2);
     p.Put(spells[i]->BookType, 1);
-    p.Put(DescriptionIdx(*spells[i]), 2);
+    p.Put(DescriptionIdx(*spells[i], i), 2);
   }
   return;
 }
@@ -534,8 +552,8 @@ void TAddon::PutRecord11(TPayload& p) {
     if (s.Item.empty()) {
       text = Ref(FSlotVide);
     } else {
-      const TItemKind* k = FWorld.ItemKind(s.Item);
-      text = k ? LinkIdx(*k) : Idx("|h[" + s.Item + "]|h");
+      const TItemKind* k = KindAt(s.Item, i);
+      text = k ? LinkIdx(*k, i) : Idx("|h[" + s.Item + "]|h");
     }
     p.Put(slots[i].first, 1);
     p.Put(slots[i].second, 1);
@@ -547,7 +565,9 @@ void TAddon::PutRecord11(TPayload& p) {
 
 void TAddon::PutRecord12(TPayload& p) {
   const TCharacter* c = FWorld.Character(FCharacter);
-  const auto party = c ? FWorld.PartyOf(*c) : std::vector<int32_t>{};
+  std::vector<int32_t>& party = FParty;
+  party.clear();
+  if (c) FWorld.PartyOf(*c, party);
   if (party.empty()) return;
   const size_t turn = FPartyTurn % party.size();
   const TUnit& m = *FWorld.Unit(party[turn]);

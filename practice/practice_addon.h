@@ -139,9 +139,12 @@ class TAddon {
   // The same for a text already in the table.
   int32_t Ref(int32_t index);
   // A spell's description and an item kind's link, without writing them out while they are the
-  // ones last seen at that place.
-  int32_t DescriptionIdx(const TPracticeSpell& s);
-  int32_t LinkIdx(const TItemKind& k);
+  // ones last seen at that place: the spell's place in the page order, the slot's in its own.
+  int32_t DescriptionIdx(const TPracticeSpell& s, size_t place);
+  int32_t LinkIdx(const TItemKind& k, size_t place);
+  // The kind of the item named `item` in the slot at that place (nullptr for none), looked up by
+  // name only when it is not the kind found there last.
+  const TItemKind* KindAt(const std::string& item, size_t place);
   const std::vector<std::pair<int32_t, int32_t>>& Slots();
   const std::vector<const TPracticeSpell*>& Spells();
 
@@ -161,21 +164,25 @@ class TAddon {
   size_t FSpellPage = SIZE_MAX, FSlotPage = SIZE_MAX, FPartyTurn = SIZE_MAX;  // the first step brings them to 0
   // The block is built many times a second from a world that mostly stands still: the index of a
   // text is kept by the place it was read from, and used again while the text there is the same.
+  // The few dozen places read again and again share a small table, the slot picked from the place's
+  // address; a place that comes to a slot holding another text takes the slot over.
   struct TTextAt {
     std::string Text;
     int32_t Index = 0;
   };
-  std::unordered_map<const void*, TTextAt> FTextAt;
+  static constexpr size_t kTextAtSlots = 128;
+  std::array<TTextAt, kTextAtSlots> FTextAt;
   struct TDescriptionAt {
     std::string Name, Rank;
     int32_t Cost = 0, Index = 0;
   };
-  std::unordered_map<const TPracticeSpell*, TDescriptionAt> FDescriptionAt;
+  std::vector<TDescriptionAt> FDescriptionAt;  // by place
   struct TLinkAt {
     std::string Name;
     int32_t Id = 0, Index = 0;
   };
-  std::unordered_map<const TItemKind*, TLinkAt> FLinkAt;
+  std::vector<TLinkAt> FLinkAt;  // by place
+  std::vector<size_t> FKindAt;   // by place, the kind's place in the world's kinds (SIZE_MAX: none)
   int32_t FPasDeCible = 0, FPasDePet = 0, FSlotVide = 0;
   // The page orders, kept while what they are made of is unchanged.
   std::vector<std::pair<int32_t, int32_t>> FSlots;
@@ -185,6 +192,7 @@ class TAddon {
   std::vector<std::pair<int32_t, int32_t>> FSpellsKeys;
   const TPracticeSpell* FSpellsData = nullptr;
   std::vector<int32_t> FBuffs, FDebuffs;  // PutBuffs' lists, kept from one build to the next
+  std::vector<int32_t> FParty;            // PutRecord12's, the same
 };
 
 // Writes the account's saved variables as the game would: orvane.lua (the string table) and

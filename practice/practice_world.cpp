@@ -101,10 +101,15 @@ bool TPracticeWorld::InCombat(const TCharacter& c) const {
 
 std::vector<int32_t> TPracticeWorld::PartyOf(const TCharacter& c) const {
   std::vector<int32_t> members;
-  if (!c.InGroup) return members;
+  PartyOf(c, members);
+  return members;
+}
+
+void TPracticeWorld::PartyOf(const TCharacter& c, std::vector<int32_t>& members) const {
+  members.clear();
+  if (!c.InGroup) return;
   for (const TCharacter& o : FCharacters)
     if (o.InGroup && o.UnitId != c.UnitId) members.push_back(o.UnitId);
-  return members;
 }
 
 bool TPracticeWorld::HasPartyMembers(const TCharacter& c) const {

@@ -289,6 +289,8 @@ class TPracticeWorld {
   bool CreatureInCombat(const TUnit& u) const { return u.TargetId != 0 && !u.Dead; }
   // The party members of a character, its own unit excluded, in character order.
   std::vector<int32_t> PartyOf(const TCharacter& c) const;
+  // The same, into members (emptied first).
+  void PartyOf(const TCharacter& c, std::vector<int32_t>& members) const;
   bool HasPartyMembers(const TCharacter& c) const;  // !PartyOf(c).empty(), without the list
   bool IsLootable(const TUnit& u, const TCharacter& c) const;
   // Infinite between units of different zones.

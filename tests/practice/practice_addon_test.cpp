@@ -146,6 +146,45 @@ TEST(PracticeEncoder, PaintingTheChangedLinesEqualsPaintingTheWholeBlock) {
   EXPECT_TRUE(squares.Pixels() == changed.Pixels());
 }
 
+// Every pixel between the first and the last one a row of the block paints is painted, whether the
+// squares are an odd or an even number of pixels wide, the block painted whole or only its changed
+// squares. A pixel is painted when it comes out the same over two backgrounds.
+TEST(PracticeEncoder, TheBlockLeavesNoGapInItsRows) {
+  TBlock before{};
+  for (size_t k = 0; k < 12; ++k) {
+    std::vector<uint8_t> payload;
+    for (size_t i = 0; i < 70; ++i) payload.push_back(static_cast<uint8_t>(k * 31 + i * 5 + 2));
+    before[k] = EncodeLine(static_cast<uint8_t>(k), static_cast<uint8_t>(k + 1), payload);
+  }
+  TBlock after = before;  // two squares of each line changed: those alone are painted again
+  for (TLineBytes& line : after) line[10] ^= 0x55, line[40] ^= 0x0F;
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{
+           {1024, 768}, {801, 600}, {1023, 767}, {1366, 768}, {333, 250}, {1270, 950}, {2560, 1440}}) {
+    for (const bool changes : {false, true}) {
+      plat::TBitmap a(w, h, plat::RGBColor(1, 2, 3)), b(w, h, plat::RGBColor(200, 100, 50));
+      for (plat::TBitmap* client : {&a, &b}) {
+        if (!changes) {
+          PaintBlock(*client, after);
+          continue;
+        }
+        PaintBlock(*client, before);
+        PaintBlockChanges(*client, after, before, true);
+      }
+      int32_t rows = 0;
+      for (int32_t y = 0; y < h; ++y) {
+        int32_t first = -1, last = -1;
+        for (int32_t x = 0; x < w; ++x)
+          if (a.Pixel(x, y) == b.Pixel(x, y)) last = x, first = first < 0 ? x : first;
+        if (first < 0) continue;
+        ++rows;
+        for (int32_t x = first; x <= last; ++x)
+          ASSERT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << w << "x" << h << " changes " << changes << " at " << x << "," << y;
+      }
+      EXPECT_GT(rows, 1) << w << "x" << h;
+    }
+  }
+}
+
 TEST(PracticeEncoder, ReaderGeometryOfTheTestMatchesTheKnownSizes) {
   // The test's own reader must agree with the stated geometry, or the test above proves nothing.
   using practice_test::RoundEven;
@@ -209,6 +248,65 @@ TEST_F(PracticeAddonTest, PlayerIdentityRecord) {
   EXPECT_EQ(s.Text(static_cast<int32_t>(rd.Next(2))), "Durotar");
   EXPECT_EQ(rd.Next(1), 0);  // alone
   EXPECT_EQ(rd.Next(1), 1);  // account line 1
+}
+
+// A text is looked up again when the place it was read from holds another one: a name changed in
+// place, and buffs that move down their list when the first goes.
+TEST_F(PracticeAddonTest, ATextChangedInItsPlaceIsLookedUpAgain) {
+  TAddon addon(FWorld, 1, 200);
+  TUnit& me = FWorld.CharUnit(*FWorld.Character(1));
+  const TAddonStrings& s = addon.Strings();
+  auto name = [&] { return s.Text(static_cast<int32_t>(TReader(addon.Record1()).Next(2))); };
+  EXPECT_EQ(name(), "Grokmar");
+  me.Name = "Grokmar le Second";
+  EXPECT_EQ(name(), "Grokmar le Second");
+  me.Name = "Grokmar";
+  EXPECT_EQ(name(), "Grokmar");
+
+  auto buffs = [&] {
+    TReader rd(addon.Record3(0, {0, 0}));
+    for (int32_t k = 0; k < 52; ++k) rd.Next(1);  // the fixed part
+    std::vector<std::string> out;
+    for (int64_t n = rd.Next(1); n > 0; --n) out.push_back(s.Text(static_cast<int32_t>(rd.Next(2))));
+    return out;
+  };
+  me.Auras.clear();
+  for (const char* buff : {"Armure démoniaque", "Nourriture", "Boisson"}) me.Auras.push_back(TAura{buff});
+  EXPECT_EQ(buffs(), (std::vector<std::string>{"Armure démoniaque", "Nourriture", "Boisson"}));
+  me.Auras.erase(me.Auras.begin());
+  EXPECT_EQ(buffs(), (std::vector<std::string>{"Nourriture", "Boisson"}));
+  me.Auras[1].Name = "Premiers soins";
+  EXPECT_EQ(buffs(), (std::vector<std::string>{"Nourriture", "Premiers soins"}));
+
+  // The spell at the head of the spellbook page, its rank changed; the slot at the head of the bag
+  // page, another item put in it.
+  TCharacter& c = *FWorld.Character(1);
+  auto spellShown = [&] {
+    TReader rd(addon.Record10());
+    EXPECT_GT(rd.Next(1), 0);
+    const int64_t offset = rd.Next(2), book = rd.Next(1);
+    const std::string text = s.Text(static_cast<int32_t>(rd.Next(2)));
+    for (const TPracticeSpell& spell : c.Spells) {
+      if (spell.Offset == offset && spell.BookType == book) {
+        EXPECT_EQ(text, spell.Description());
+      }
+    }
+    return text;
+  };
+  const std::string description = spellShown();
+  for (TPracticeSpell& spell : c.Spells) spell.Rank = "Rang 9";
+  EXPECT_NE(spellShown(), description);
+  auto slotShown = [&] {
+    TReader rd(addon.Record11());
+    EXPECT_GT(rd.Next(1), 0);
+    const auto bag = static_cast<int32_t>(rd.Next(1)), slot = static_cast<int32_t>(rd.Next(1));
+    return std::make_pair(std::make_pair(bag, slot), s.Text(static_cast<int32_t>(rd.Next(2))));
+  };
+  const auto at = slotShown().first;
+  for (const char* item : {"Pain sorti du four", "Arc en bois renforcé de la garde de Tranchecolline"}) {
+    c.Bags[at].Item = item;
+    EXPECT_EQ(slotShown().second, FWorld.ItemKind(item)->Link());
+  }
 }
 
 TEST_F(PracticeAddonTest, PlayerStateRecordWithoutTargetAndDead) {
@@ -350,6 +448,13 @@ TEST_F(PracticeAddonTest, PartyMembersInTurn) {
                                                           {"Tharok", 1},  {"Tharok", 1},  {"Ilyanna", 2}};
   EXPECT_EQ(turns, want);
   EXPECT_EQ(FWorld.PartyOf(*FWorld.Character(1)).size(), 3u);
+  // A member leaves: the turns go round the two left; the character leaves: no member is sent.
+  FWorld.Character(3)->InGroup = false;
+  TReader rd(Payload(addon.Build(1000, {0, 0})[11]));
+  EXPECT_EQ(addon.Strings().Text(static_cast<int32_t>(rd.Next(2))), "Morgash");
+  EXPECT_EQ(rd.Next(1), 2);
+  FWorld.Character(1)->InGroup = false;
+  EXPECT_EQ(addon.Build(1200, {0, 0})[11][2], 0);
 }
 
 // Every text of the table reaches a reader of lines 2 and 6, multi-part ones reassembled.
