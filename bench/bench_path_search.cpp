@@ -1,5 +1,6 @@
 // The route path search on connected random route graphs, three ways in the same binary: the
-// project's search (tree and path as the zone builds them), the plain rescanning search it must
+// project's search (the path as the zone builds it; apart, the same with its tree made into vertex
+// objects, as when the tree is read as a graph), the plain rescanning search it must
 // match, and a plain binary-heap search over adjacency arrays that reuses its workspace, the
 // reference for speed. The walk goes corner to corner, so the tree covers most of the graph.
 #include <benchmark/benchmark.h>
@@ -124,15 +125,29 @@ void BM_PathSearchLiteral(benchmark::State& state) {
   }
 }
 
+// What a zone does for a path: the search into its kept tree, the path read from it.
 void BM_PathSearchProject(benchmark::State& state) {
   const TCase& c = CaseFor(static_cast<int32_t>(state.range(0)));
+  TSearchTree tree;
   for (auto _ : state) {
-    std::vector<int32_t> parents;
-    auto tree = GrowDijkstraTree(*c.Graph, *c.Begin, *c.End, &parents);
-    auto path = ReadPathFromParents(*tree, parents, *c.Begin, *c.End, c.Begin->ToPoint64(), c.End->ToPoint64());
+    SearchDijkstraTree(*c.Graph, *c.Begin, *c.End, tree);
+    auto path = ReadPathFromSearch(tree, *c.Begin, *c.End, c.Begin->ToPoint64(), c.End->ToPoint64());
     benchmark::DoNotOptimize(path);
-    state.counters["tree"] = tree->Count();
   }
+  state.counters["tree"] = tree.Count();
+}
+
+// The same, with the tree also made into vertex objects, as when it is read as a graph.
+void BM_PathSearchProjectTreeGraph(benchmark::State& state) {
+  const TCase& c = CaseFor(static_cast<int32_t>(state.range(0)));
+  TSearchTree tree;
+  for (auto _ : state) {
+    SearchDijkstraTree(*c.Graph, *c.Begin, *c.End, tree);
+    auto path = ReadPathFromSearch(tree, *c.Begin, *c.End, c.Begin->ToPoint64(), c.End->ToPoint64());
+    benchmark::DoNotOptimize(path);
+    benchmark::DoNotOptimize(tree->Count());
+  }
+  state.counters["tree"] = tree.Count();
 }
 
 void BM_PathSearchPlainHeap(benchmark::State& state) {
@@ -151,4 +166,5 @@ void BM_PathSearchPlainHeap(benchmark::State& state) {
 // The literal search is quadratic: only the small sizes.
 BENCHMARK(BM_PathSearchLiteral)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathSearchProject)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathSearchProjectTreeGraph)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathSearchPlainHeap)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,6 @@ bool FileExists(const std::string& name) {
 TZone::TZone(TZoneManager* AParent, const std::string& AZoneName, int32_t APlayerLevel)
     : Name(AZoneName),
       ZoneGraph(std::make_unique<TGraph>()),
-      CurDijkstraTree(std::make_unique<TGraph>()),
       CycleFarm(std::make_unique<TCycle>()),
       FParentZoneManager(nullptr) {
   LoadZoneGraph();
@@ -65,17 +64,15 @@ TGraphSommet* TZone::FindNearestPointNotAlreadyConnected(const TInt64Point& APoi
 }
 
 void TZone::BuildDijkstraTree(const TGraphSommet* ABeginPoint, const TGraphSommet* AnEndPoint) {
-  CurDijkstraTree.reset();
-  FTreeParents.clear();
   if (!ABeginPoint || !AnEndPoint) {
-    CurDijkstraTree = std::make_unique<TGraph>();
+    CurDijkstraTree.Clear();
     TGraphSommet::ToPoint64(nullptr);
     return;
   }
-  CurDijkstraTree = GrowDijkstraTree(*ZoneGraph, *ABeginPoint, *AnEndPoint, &FTreeParents);
+  SearchDijkstraTree(*ZoneGraph, *ABeginPoint, *AnEndPoint, CurDijkstraTree);
   // The search stops as soon as the end is in the tree, so it is the last vertex when it is there.
-  const int32_t last = CurDijkstraTree->Count() - 1;
-  if (last >= 0 && CurDijkstraTree->Sommet(last)->HasCoordinates(AnEndPoint)) {
+  const int32_t last = CurDijkstraTree.Count() - 1;
+  if (last >= 0 && CurDijkstraTree.At(last) == AnEndPoint->ToPoint64()) {
     FUnreachableReported.reset();
     return;
   }
@@ -90,7 +87,7 @@ std::unique_ptr<TPath> TZone::BuildPath(const TInt64Point& ABeginPoint, const TI
   TGraphSommet* e = d ? FindNearestPoint(AnEndingPoint) : nullptr;
   if (!d || !e) return nullptr;
   BuildDijkstraTree(d, e);
-  return ReadPathFromParents(*CurDijkstraTree, FTreeParents, *d, *e, ABeginPoint, AnEndingPoint);
+  return ReadPathFromSearch(CurDijkstraTree, *d, *e, ABeginPoint, AnEndingPoint);
 }
 
 std::string TZone::RouteFileName() const {

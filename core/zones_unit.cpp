@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -275,6 +276,102 @@ class TCandidateHeap {
   size_t FCount = 0;
 };
 
+// The candidates in a binary heap, for small graphs: their heaps stay small, and a few levels of a
+// binary heap cost less than the radix heap's moves between buckets. Same order taken. The keys
+// are kept as pairs and compared as such: the compare then steers branches the processor can
+// guess ahead, instead of a chain of conditional moves it has to wait for.
+class TBinaryCandidateHeap {
+ public:
+  bool Empty() const { return FItems.empty(); }
+  void Clear() { FItems.clear(); }
+  void Push(const TCandidate& c) {
+    FItems.emplace_back(c.TotalBits, c.Order);
+    std::push_heap(FItems.begin(), FItems.end(), std::greater<>());
+  }
+  TCandidate Pop() {
+    std::pop_heap(FItems.begin(), FItems.end(), std::greater<>());
+    const auto [totalBits, order] = FItems.back();
+    FItems.pop_back();
+    return {totalBits, order};
+  }
+
+ private:
+  std::vector<std::pair<uint64_t, uint64_t>> FItems;
+};
+
+// The arrays one search reads and writes, by slot and by tree position.
+struct TSearchArrays {
+  const TGraph* Graph;
+  const TCoordKey* SlotAt;
+  const char* HasVertex;
+  const int32_t* AdjStart;
+  const int32_t* AdjTo;
+  const double* AdjLength;
+  double* Best;
+  int32_t* OfferedBy;
+  char* InTree;
+  int32_t* Touched;
+  TInt64Point* TreeAt;
+  int32_t* TreeParent;
+  double* TreeTotal;
+};
+
+// Grows the tree from beginSlot until endSlot is in it or no candidate is left, then leaves the
+// working arrays as it found them; gives the tree's size.
+template <class THeap>
+size_t GrowTree(const TSearchArrays& s, THeap& heap, int32_t beginSlot, int32_t endSlot) {
+  double* const best = s.Best;
+  int32_t* const offeredBy = s.OfferedBy;
+  char* const inTree = s.InTree;
+  int32_t* const touched = s.Touched;
+  size_t treeCount = 0, touchedCount = 0;
+  uint32_t seq = 0;
+
+  auto addToTree = [&](int32_t id, double dist, int32_t parent) {
+    const auto pos = static_cast<int32_t>(treeCount);
+    const TCoordKey at = s.SlotAt[id];
+    s.TreeAt[treeCount] = TInt64Point{at.X, at.Y};
+    s.TreeParent[treeCount] = parent;
+    s.TreeTotal[treeCount++] = dist;
+    if (best[id] == CONST_DISTMAX_PATH) touched[touchedCount++] = id;
+    inTree[id] = 1;
+    if (!s.HasVertex[id]) {
+      s.Graph->GetSommetFromCoords(at.X, at.Y);  // reports the vertex the graph lacks
+      return;
+    }
+    for (int32_t k = s.AdjStart[id], last = s.AdjStart[id + 1]; k < last; ++k) {
+      const int32_t to = s.AdjTo[k];
+      if (inTree[to]) continue;
+      // A candidate is worth keeping only when its total beats every earlier one for the same
+      // position: earlier ones come from earlier tree vertices or edges, so they win the ties. A
+      // total that is not below the starting best can never be taken.
+      const double total = s.AdjLength[k] + dist;
+      double& b = best[to];
+      if (!(total < b)) continue;
+      if (b == CONST_DISTMAX_PATH) touched[touchedCount++] = to;
+      b = total;
+      offeredBy[to] = pos;
+      heap.Push(TCandidate::Of(total, seq++, to));
+    }
+  };
+
+  addToTree(beginSlot, 0, -1);
+  while (!inTree[endSlot] && !heap.Empty()) {
+    // The candidate taken for a position is the last one offered for it (each offer beats the
+    // earlier ones); those it beat are dropped when they come up.
+    const TCandidate cand = heap.Pop();
+    const int32_t target = cand.Target();
+    if (!inTree[target]) addToTree(target, cand.Total(), offeredBy[target]);
+  }
+  // When the heap ran dry first, the end cannot be reached: the caller says so.
+  heap.Clear();
+  for (size_t k = 0; k < touchedCount; ++k) {
+    inTree[touched[k]] = 0;
+    best[touched[k]] = CONST_DISTMAX_PATH;
+  }
+  return treeCount;
+}
+
 }  // namespace
 
 // What every search of one graph needs, kept with the graph: the graph seen by position (a tree
@@ -295,6 +392,14 @@ struct TGraphSearchCache {
   };
   std::vector<TShape> Shape;                    // one more entry at the end, for the last edge range
   std::vector<const TGraphSommet*> EdgeTarget;  // every entry of every vertex's Aretes
+  // For each of those entries, its vertex and its place in that vertex's list.
+  struct TEdgeEntry {
+    uint32_t Vertex;
+    uint32_t Index;
+  };
+  std::vector<TEdgeEntry> EdgeEntry;
+  // Matches' scratch: by vertex, where its list's entries are.
+  mutable std::vector<const TGraphSommet* const*> ListData;
   std::vector<int32_t> ForeignEdges;            // entries pointing outside the graph
   std::vector<TCoordKey> ForeignAt;             // where those pointed when built
   // Position -> id in order of arrival -> slot.
@@ -318,30 +423,28 @@ struct TGraphSearchCache {
   std::vector<int32_t> OfferedBy;
   std::vector<int32_t> Touched;
   TCandidateHeap Heap;
-  // By tree position: slot, parent's tree position (-1 for the root), total.
-  std::vector<int32_t> TreeSlot;
-  std::vector<int32_t> ParentPos;
-  std::vector<double> TreeDist;
-  std::vector<int32_t> ChildStart;   // by tree position, one more at the end
-  std::vector<int32_t> ChildCursor;
-  std::vector<int32_t> Children;     // tree positions, grouped by parent
+  TBinaryCandidateHeap SmallHeap;
 
   bool Matches(const TGraph& g) const {
     const size_t n = g.Sommets.size();
     if (n + 1 != Shape.size()) return false;
-    // Every vertex is read anyway when nothing changed: the edge entries are compared without a
-    // branch each, which keeps the loads of several vertices in flight.
+    // Two passes, each of a fixed length, so that no loop ends at a place the processor cannot
+    // foresee: the vertices first (their addresses, positions and list lengths; where each list's
+    // entries now are), then every edge entry at once, in the order they were recorded.
     bool same = true;
-    const TGraphSommet* const* targets = EdgeTarget.data();
+    const TGraphSommet* const* const* lists = ListData.data();
     for (size_t i = 0; i < n; ++i) {
       const TGraphSommet* v = g.Sommets[i].get();
       const TShape& s = Shape[i];
-      const size_t edges = s.EdgeStart, count = Shape[i + 1].EdgeStart - edges;
-      same &= (v == s.Vertex) & (v->X == s.X) & (v->Y == s.Y) & (v->Aretes.size() == count);
-      if (!same) return false;
-      const TGraphSommet* const* a = v->Aretes.data();
-      for (size_t k = 0; k < count; ++k) same &= a[k] == targets[edges + k];
+      same &= (v == s.Vertex) & (v->X == s.X) & (v->Y == s.Y) & (v->Aretes.size() == Shape[i + 1].EdgeStart - s.EdgeStart);
+      ListData[i] = v->Aretes.data();
     }
+    // Only now are the lists known to be as long as recorded.
+    if (!same) return false;
+    const TGraphSommet* const* targets = EdgeTarget.data();
+    const TEdgeEntry* entries = EdgeEntry.data();
+    for (size_t k = 0, edges = EdgeTarget.size(); k < edges; ++k)
+      same &= lists[entries[k].Vertex][entries[k].Index] == targets[k];
     if (!same) return false;
     for (size_t f = 0; f < ForeignEdges.size(); ++f) {
       const TGraphSommet* t = EdgeTarget[static_cast<size_t>(ForeignEdges[f])];
@@ -354,6 +457,7 @@ struct TGraphSearchCache {
     const size_t n = g.Sommets.size();
     Shape.clear();
     EdgeTarget.clear();
+    EdgeEntry.clear();
     ForeignEdges.clear();
     ForeignAt.clear();
     Positions = TCoordIndex(n + 1);
@@ -361,9 +465,12 @@ struct TGraphSearchCache {
     for (const auto& v : g.Sommets) {
       Shape.push_back({v.get(), v->X, v->Y, EdgeTarget.size()});
       EdgeTarget.insert(EdgeTarget.end(), v->Aretes.begin(), v->Aretes.end());
+      for (size_t k = 0; k < v->Aretes.size(); ++k)
+        EdgeEntry.push_back({static_cast<uint32_t>(Shape.size() - 1), static_cast<uint32_t>(k)});
       if (Positions.FindOrInsert(TCoordKey{v->X, v->Y}) == static_cast<int32_t>(first.size())) first.push_back(v.get());
     }
     Shape.push_back({nullptr, 0, 0, EdgeTarget.size()});
+    ListData.resize(n);
     // Entries of Aretes that are not vertices of this graph: their positions are checked too.
     std::unordered_set<const TGraphSommet*> inGraph;
     inGraph.reserve(n);
@@ -477,128 +584,101 @@ TGraphSearchCache& TGraph::SearchCache() const {
   return *FSearchCache;
 }
 
+void TSearchTree::Clear() {
+  FCount = 0;
+  FGraph.reset();
+}
+
+const TGraph& TSearchTree::Graph() const {
+  if (!FGraph) FGraph = MakeGraph();
+  return *FGraph;
+}
+
+std::unique_ptr<TGraph> TSearchTree::MakeGraph() const {
+  // The children are first gathered by parent (childStart[p] to childStart[p + 1] in children), so
+  // that each vertex's list is then written in one go, vertex after vertex.
+  const size_t n = static_cast<size_t>(FCount);
+  std::vector<int32_t> childStart(n + 1, 0), children(n);
+  for (size_t i = 1; i < n; ++i) ++childStart[static_cast<size_t>(FParents[i]) + 1];
+  for (size_t p = 0; p < n; ++p) childStart[p + 1] += childStart[p];
+  std::vector<int32_t> cursor(childStart.begin(), childStart.end() - 1);
+  for (size_t i = 1; i < n; ++i) children[static_cast<size_t>(cursor[static_cast<size_t>(FParents[i])]++)] = static_cast<int32_t>(i);
+  auto tree = std::make_unique<TGraph>();
+  tree->Sommets.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    auto v = std::make_unique<TGraphSommet>(FAt[i]);
+    v->DistanceCumulee = FTotals[i];
+    tree->Sommets.push_back(std::move(v));
+  }
+  for (size_t p = 0; p < n; ++p) {
+    const int32_t first = childStart[p], last = childStart[p + 1];
+    if (first == last) continue;
+    auto& list = tree->Sommets[p]->Aretes;
+    list.reserve(static_cast<size_t>(last - first));
+    for (int32_t k = first; k < last; ++k) list.push_back(tree->Sommets[static_cast<size_t>(children[static_cast<size_t>(k)])].get());
+  }
+  return tree;
+}
+
 std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd) {
   return GrowDijkstraTree(AGraph, ABegin, AnEnd, nullptr);
 }
 
 std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd,
                                          std::vector<int32_t>* AParents) {
+  TSearchTree tree;
+  SearchDijkstraTree(AGraph, ABegin, AnEnd, tree);
+  if (AParents) {
+    AParents->resize(static_cast<size_t>(tree.Count()));
+    for (int32_t i = 0; i < tree.Count(); ++i) (*AParents)[static_cast<size_t>(i)] = tree.Parent(i);
+  }
+  return tree.MakeGraph();
+}
+
+void SearchDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd,
+                        TSearchTree& ATree) {
+  ATree.FGraph.reset();
   TGraphSearchCache& c = AGraph.SearchCache();
   const int32_t endSlot = c.SlotAt(AnEnd.X, AnEnd.Y);
   const int32_t beginSlot = c.SlotAt(ABegin.X, ABegin.Y);
-  // Taken after SlotAt, which may lengthen the arrays.
-  double* const best = c.Best.data();
-  int32_t* const offeredBy = c.OfferedBy.data();
-  const int32_t* const adjStart = c.AdjStart.data();
-  const int32_t* const adjTo = c.AdjTo.data();
-  const double* const adjLength = c.AdjLength.data();
-  char* const inTree = c.InTree.data();
-  TCandidateHeap& heap = c.Heap;
   // Each position joins the tree and is touched at most once: arrays of the positions' count hold
-  // them, written by index.
+  // them, written by index. Taken after SlotAt, which may lengthen the arrays.
   const size_t positions = c.At.size();
   auto fit = [positions](auto& v) {
     if (v.size() < positions) v.resize(positions);
   };
-  fit(c.TreeSlot);
-  fit(c.ParentPos);
-  fit(c.TreeDist);
+  fit(ATree.FAt);
+  fit(ATree.FParents);
+  fit(ATree.FTotals);
   fit(c.Touched);
-  int32_t* const treeSlot = c.TreeSlot.data();
-  int32_t* const parentPos = c.ParentPos.data();
-  double* const treeDist = c.TreeDist.data();
-  int32_t* const touched = c.Touched.data();
-  const char* const hasVertex = c.HasVertex.data();
-  size_t treeCount = 0, touchedCount = 0;
-  uint32_t seq = 0;
-
-  auto addToTree = [&](int32_t id, double dist, int32_t parent) {
-    const auto pos = static_cast<int32_t>(treeCount);
-    treeSlot[treeCount] = id;
-    parentPos[treeCount] = parent;
-    treeDist[treeCount++] = dist;
-    if (best[id] == CONST_DISTMAX_PATH) touched[touchedCount++] = id;
-    inTree[id] = 1;
-    if (!hasVertex[id]) {
-      const TCoordKey at = c.At[static_cast<size_t>(id)];
-      AGraph.GetSommetFromCoords(at.X, at.Y);  // reports the vertex the graph lacks
-      return;
-    }
-    for (int32_t k = adjStart[id], last = adjStart[id + 1]; k < last; ++k) {
-      const int32_t to = adjTo[k];
-      if (inTree[to]) continue;
-      // A candidate is worth keeping only when its total beats every earlier one for the same
-      // position: earlier ones come from earlier tree vertices or edges, so they win the ties. A
-      // total that is not below the starting best can never be taken.
-      const double total = adjLength[k] + dist;
-      double& b = best[to];
-      if (!(total < b)) continue;
-      if (b == CONST_DISTMAX_PATH) touched[touchedCount++] = to;
-      b = total;
-      offeredBy[to] = pos;
-      heap.Push(TCandidate::Of(total, seq++, to));
-    }
-  };
-
-  addToTree(beginSlot, 0, -1);
-  while (!inTree[endSlot] && !heap.Empty()) {
-    // The candidate taken for a position is the last one offered for it (each offer beats the
-    // earlier ones); those it beat are dropped when they come up.
-    const TCandidate cand = heap.Pop();
-    const int32_t target = cand.Target();
-    if (!inTree[target]) addToTree(target, cand.Total(), offeredBy[target]);
-  }
-  // When the heap ran dry first, AnEnd cannot be reached: the caller says so.
-  heap.Clear();
-  for (size_t k = 0; k < touchedCount; ++k) {
-    inTree[touched[k]] = 0;
-    best[touched[k]] = CONST_DISTMAX_PATH;
-  }
-
-  // The tree: its vertices in the order they were added, each with its children in that order.
-  // The children are first gathered by parent (ChildStart[p] to ChildStart[p + 1] in Children), so
-  // that each vertex's list is then written in one go, vertex after vertex.
-  const size_t n = treeCount;
-  c.ChildStart.assign(n + 1, 0);
-  for (size_t i = 1; i < n; ++i) ++c.ChildStart[static_cast<size_t>(parentPos[i]) + 1];
-  for (size_t p = 0; p < n; ++p) c.ChildStart[p + 1] += c.ChildStart[p];
-  c.Children.resize(n);
-  c.ChildCursor.assign(c.ChildStart.begin(), c.ChildStart.end() - 1);
-  for (size_t i = 1; i < n; ++i) c.Children[static_cast<size_t>(c.ChildCursor[static_cast<size_t>(parentPos[i])]++)] = static_cast<int32_t>(i);
-  auto tree = std::make_unique<TGraph>();
-  tree->Sommets.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    const TCoordKey at = c.At[static_cast<size_t>(treeSlot[i])];
-    auto v = std::make_unique<TGraphSommet>(at.X, at.Y);
-    v->DistanceCumulee = treeDist[i];
-    tree->Sommets.push_back(std::move(v));
-  }
-  for (size_t p = 0; p < n; ++p) {
-    const int32_t first = c.ChildStart[p], last = c.ChildStart[p + 1];
-    if (first == last) continue;
-    auto& children = tree->Sommets[p]->Aretes;
-    children.reserve(static_cast<size_t>(last - first));
-    for (int32_t k = first; k < last; ++k) children.push_back(tree->Sommets[static_cast<size_t>(c.Children[static_cast<size_t>(k)])].get());
-  }
-  if (AParents) AParents->assign(parentPos, parentPos + n);
-  return tree;
+  const TSearchArrays arrays{&AGraph,         c.At.data(),        c.HasVertex.data(), c.AdjStart.data(),
+                             c.AdjTo.data(),  c.AdjLength.data(), c.Best.data(),      c.OfferedBy.data(),
+                             c.InTree.data(), c.Touched.data(),   ATree.FAt.data(),   ATree.FParents.data(),
+                             ATree.FTotals.data()};
+  const size_t treeCount = positions >= gRadixHeapFromPositions ? GrowTree(arrays, c.Heap, beginSlot, endSlot)
+                                                                : GrowTree(arrays, c.SmallHeap, beginSlot, endSlot);
+  ATree.FCount = static_cast<int32_t>(treeCount);
 }
 
-std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vector<int32_t>& AParents,
-                                           const TGraphSommet& D, const TGraphSommet& E, const TInt64Point& ABeginPoint,
-                                           const TInt64Point& AnEndingPoint) {
-  // The tree vertices from E's parent back to D's position.
-  std::vector<const TGraphSommet*> chain;
+namespace {
+
+// Begin position, D, the tree positions from D to E, E, end position, repeats removed; nullptr
+// when E is not in the tree. AtOf(i) is the position of tree vertex i, AParent(i) its parent's.
+template <class TAtOf, class TParentOf>
+std::unique_ptr<TPath> ReadPathBack(int32_t ACount, TAtOf AtOf, TParentOf ParentOf, const TGraphSommet& D,
+                                    const TGraphSommet& E, const TInt64Point& ABeginPoint,
+                                    const TInt64Point& AnEndingPoint) {
+  // The tree positions from E's parent back to D's position.
+  std::vector<TInt64Point> chain;
   if (!D.HasCoordinates(&E)) {
     // The tree holds each position once and stops growing at E: E is its last vertex or absent.
-    int32_t at = ATree.Count() - 1;
-    if (at <= 0 || AParents.size() != static_cast<size_t>(ATree.Count()) || !ATree.Sommet(at)->HasCoordinates(&E))
-      return nullptr;
+    int32_t at = ACount - 1;
+    if (at <= 0 || !(AtOf(at) == E.ToPoint64())) return nullptr;
     bool reachedD = false;
-    for (at = AParents[static_cast<size_t>(at)]; at >= 0 && !reachedD; at = AParents[static_cast<size_t>(at)]) {
-      const TGraphSommet* p = ATree.Sommet(at);
+    for (at = ParentOf(at); at >= 0 && !reachedD; at = ParentOf(at)) {
+      const TInt64Point p = AtOf(at);
       chain.push_back(p);
-      reachedD = p->HasCoordinates(&D);
+      reachedD = p == D.ToPoint64();
     }
     if (!reachedD) return nullptr;
   }
@@ -611,10 +691,28 @@ std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vecto
   };
   add(ABeginPoint.X, ABeginPoint.Y);
   add(D.X, D.Y);
-  for (auto p = chain.rbegin(); p != chain.rend(); ++p) add((*p)->X, (*p)->Y);
+  for (auto p = chain.rbegin(); p != chain.rend(); ++p) add(p->X, p->Y);
   add(E.X, E.Y);
   add(AnEndingPoint.X, AnEndingPoint.Y);
   return path;
+}
+
+}  // namespace
+
+std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vector<int32_t>& AParents,
+                                           const TGraphSommet& D, const TGraphSommet& E, const TInt64Point& ABeginPoint,
+                                           const TInt64Point& AnEndingPoint) {
+  if (!D.HasCoordinates(&E) && AParents.size() != static_cast<size_t>(ATree.Count())) return nullptr;
+  return ReadPathBack(
+      ATree.Count(), [&](int32_t i) { return ATree.Sommet(i)->ToPoint64(); },
+      [&](int32_t i) { return AParents[static_cast<size_t>(i)]; }, D, E, ABeginPoint, AnEndingPoint);
+}
+
+std::unique_ptr<TPath> ReadPathFromSearch(const TSearchTree& ATree, const TGraphSommet& D, const TGraphSommet& E,
+                                          const TInt64Point& ABeginPoint, const TInt64Point& AnEndingPoint) {
+  return ReadPathBack(
+      ATree.Count(), [&](int32_t i) { return ATree.At(i); }, [&](int32_t i) { return ATree.Parent(i); }, D, E,
+      ABeginPoint, AnEndingPoint);
 }
 
 std::unique_ptr<TPath> ReadPathFromTree(const TGraph& ATree, const TGraphSommet& D, const TGraphSommet& E,

@@ -189,9 +189,50 @@ struct TQuadruplet {
 
 // Nearest vertex, the first in list order among equals; nullptr (reported) on an empty graph.
 TGraphSommet* FindNearestSommet(const TGraph& AGraph, const TInt64Point& APoint);
+// Graphs with at least this many positions keep a search's candidates in a radix heap, smaller
+// ones in a binary heap; both take them in the same order. Tests move it to check each.
+inline size_t gRadixHeapFromPositions = 4096;
+
+// One search's shortest-path tree as the search leaves it: by tree position (the order in which
+// positions joined the tree), the position, the parent's tree position (-1 for the root) and the
+// total from the root. A path is read from these arrays alone; the tree as a graph of vertex
+// objects is made the first time it is asked for, and dropped by the next search.
+class TSearchTree {
+ public:
+  TSearchTree() = default;
+  TSearchTree(const TSearchTree&) = delete;
+  TSearchTree& operator=(const TSearchTree&) = delete;
+
+  int32_t Count() const { return FCount; }
+  TInt64Point At(int32_t i) const { return FAt[static_cast<size_t>(i)]; }
+  int32_t Parent(int32_t i) const { return FParents[static_cast<size_t>(i)]; }
+  double Total(int32_t i) const { return FTotals[static_cast<size_t>(i)]; }
+  // Empties the tree.
+  void Clear();
+  // The tree as a graph: its vertices in tree order, each with its total and its children in tree
+  // order. Made at the first call after a search.
+  const TGraph& Graph() const;
+  const TGraph* operator->() const { return &Graph(); }
+  const TGraph& operator*() const { return Graph(); }
+  // A new graph of the tree, the caller's to keep.
+  std::unique_ptr<TGraph> MakeGraph() const;
+
+ private:
+  friend void SearchDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd,
+                                 TSearchTree& ATree);
+  // Sized for the largest tree so far (written by index); FCount entries are this tree's.
+  std::vector<TInt64Point> FAt;
+  std::vector<int32_t> FParents;
+  std::vector<double> FTotals;
+  int32_t FCount = 0;
+  mutable std::unique_ptr<TGraph> FGraph;
+};
+
 // The shortest-path tree grown from ABegin until AnEnd's position is in it (or nothing more can
-// be reached: AnEnd is then missing from the tree). Same tree as the plain rescanning search, ties included, in O(E log
-// V).
+// be reached: AnEnd is then missing from the tree), into ATree, whose storage is reused. Same tree
+// as the plain rescanning search, ties included, in O(E log V).
+void SearchDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd, TSearchTree& ATree);
+// The same tree as a graph of vertex objects.
 std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd);
 // The same, also giving the tree position of each tree vertex's parent (-1 for the root).
 std::unique_ptr<TGraph> GrowDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const TGraphSommet& AnEnd,
@@ -205,6 +246,9 @@ std::unique_ptr<TPath> ReadPathFromTree(const TGraph& ATree, const TGraphSommet&
 std::unique_ptr<TPath> ReadPathFromParents(const TGraph& ATree, const std::vector<int32_t>& AParents,
                                            const TGraphSommet& D, const TGraphSommet& E, const TInt64Point& ABeginPoint,
                                            const TInt64Point& AnEndingPoint);
+// The same path read from a search's tree arrays.
+std::unique_ptr<TPath> ReadPathFromSearch(const TSearchTree& ATree, const TGraphSommet& D, const TGraphSommet& E,
+                                          const TInt64Point& ABeginPoint, const TInt64Point& AnEndingPoint);
 // Reads a route file into an empty graph; false when the file does not exist.
 bool LoadRouteFile(TGraph& AGraph, const std::string& FileName);
 // The route-file text of a graph, each undirected edge once.
@@ -242,7 +286,8 @@ class TZone {
 
   std::string Name;
   std::unique_ptr<TGraph> ZoneGraph;
-  std::unique_ptr<TGraph> CurDijkstraTree;
+  // The last search's tree; read as a graph (CurDijkstraTree->...), it is made then.
+  TSearchTree CurDijkstraTree;
   std::unique_ptr<TCycle> CycleFarm;
   std::vector<std::unique_ptr<TCycle>> AllCycleFarm;
   std::vector<std::unique_ptr<TMailbox>> Mailboxes;
@@ -254,8 +299,6 @@ class TZone {
   TZoneManager* FParentZoneManager;
   // The last pair of vertices found not connected: a search retried on every step says it once.
   std::optional<std::pair<TInt64Point, TInt64Point>> FUnreachableReported;
-  // Parent positions of CurDijkstraTree's vertices, from the search that grew it.
-  std::vector<int32_t> FTreeParents;
 };
 
 class TZoneManager {

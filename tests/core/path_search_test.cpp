@@ -221,6 +221,73 @@ TEST(PathSearchOracle, SearchesOfOneGraphFollowItsEdits) {
   }
 }
 
+// Small graphs keep their candidates in a binary heap, large ones in a radix heap. Each, forced on
+// graphs of every kind, grows the plain search's tree and path, ties on grids included.
+TEST(PathSearchOracle, BothCandidateHeapsGiveThePlainSearchsTreeAndPath) {
+  struct TRow {
+    const char* Heap;
+    size_t RadixFrom;
+  };
+  const TRow rows[] = {{"binary", SIZE_MAX}, {"radix", 0}};
+  const size_t kept = gRadixHeapFromPositions;
+  for (const TRow& row : rows) {
+    gRadixHeapFromPositions = row.RadixFrom;
+    std::mt19937_64 rng(515);
+    for (int round = 0; round < 600 && !HasFatalFailure(); ++round) {
+      oracle::TRandomGraphOptions o;
+      o.Vertices = std::uniform_int_distribution<int32_t>(1, 120)(rng);
+      o.ExtraEdges = o.Vertices;
+      o.GridStep = round % 2 ? 0 : 10;  // a grid makes equal totals common
+      o.Span = round % 2 ? 1000000 : 400;
+      o.Connected = round % 5 != 0;
+      o.DuplicatePositions = round % 7 == 0 ? 3 : 0;
+      auto g = oracle::RandomRouteGraph(rng, o);
+      std::uniform_int_distribution<int32_t> pick(0, g->Count() - 1);
+      const TGraphSommet& b = *g->Sommet(pick(rng));
+      const TGraphSommet& e = *g->Sommet(pick(rng));
+      const std::string what = std::string(row.Heap) + " round " + std::to_string(round);
+      auto expected = oracle::LiteralDijkstraTree(*g, b, e);
+      TSearchTree tree;
+      SearchDijkstraTree(*g, b, e, tree);
+      ExpectSameTree(*expected, *tree, what);
+      const TInt64Point from = Int64Point(b.X, b.Y + 3), to = Int64Point(e.X - 2, e.Y);
+      EXPECT_EQ(PathCoords(ReadPathFromSearch(tree, b, e, from, to).get()),
+                PathCoords(oracle::LiteralReadPath(*expected, b, e, from, to).get()))
+          << what;
+    }
+  }
+  gRadixHeapFromPositions = kept;
+}
+
+// A zone keeps its last search's tree as arrays and makes its graph only when asked: the graph read
+// after each search is that search's tree, never one made for an earlier search.
+TEST_F(PathSearchTest, TheZonesTreeReadAfterEachSearchIsThatSearchsTree) {
+  TZone zone(nullptr, "", 0);
+  std::mt19937_64 rng(99);
+  oracle::TRandomGraphOptions o;
+  o.Vertices = 80;
+  o.ExtraEdges = 60;
+  o.GridStep = 10;
+  o.Span = 500;
+  zone.ZoneGraph = oracle::RandomRouteGraph(rng, o);
+  const TGraph& g = *zone.ZoneGraph;
+  std::uniform_int_distribution<int32_t> pick(0, g.Count() - 1);
+  for (int search = 0; search < 40; ++search) {
+    const TGraphSommet& b = *g.Sommet(pick(rng));
+    const TGraphSommet& e = *g.Sommet(pick(rng));
+    const std::string what = "search " + std::to_string(search);
+    auto expected = oracle::LiteralDijkstraTree(g, b, e);
+    auto path = zone.BuildPath(b.ToPoint64(), e.ToPoint64());
+    EXPECT_EQ(PathCoords(path.get()), PathCoords(oracle::LiteralReadPath(*expected, b, e, b.ToPoint64(), e.ToPoint64()).get()))
+        << what;
+    // Every other search leaves its tree unread, so the next one must drop a tree made before.
+    if (search % 2 == 0) continue;
+    ExpectSameTree(*expected, *zone.CurDijkstraTree, what);
+    ExpectSameTree(*expected, *zone.CurDijkstraTree, what + ", read again");
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The position index numbers positions in the order they come, across the growths of its table.
 TEST(CoordIndexTest, IdsStayInArrivalOrderAcrossGrowth) {
   TCoordIndex index(1);
