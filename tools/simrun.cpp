@@ -598,14 +598,24 @@ void TItemLedger::Note(const practice::TPracticeEvent& e) {
 std::string TItemLedger::Check(practice::TPracticeWorld& w) {
   const auto& events = w.Log().Events();
   for (; FSeen < events.size(); ++FSeen) Note(events[FSeen]);
-  for (auto& [i, allowed] : FAllowed) {
-    std::map<std::string, int64_t> held;
+  // What each character holds, item by item in name order: its slots sorted by item name, each
+  // run of one name summed (storage kept between checks).
+  std::vector<std::pair<std::string_view, int64_t>>& held = FHeld;
+  for (const auto& [i, allowed] : FAllowed) {
+    held.clear();
     for (const auto& [at, slot] : w.Character(i)->Bags)
-      if (!slot.Item.empty()) held[slot.Item] += slot.Count;
-    for (const auto& [item, count] : held)
-      if (count > allowed[item])
-        return "character " + std::to_string(i) + " holds " + std::to_string(count) + " " + item + ", more than the " +
-               std::to_string(allowed[item]) + " it was given or found";
+      if (!slot.Item.empty()) held.emplace_back(slot.Item, slot.Count);
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < held.size();) {
+      const std::string_view item = held[k].first;
+      int64_t count = 0;
+      for (; k < held.size() && held[k].first == item; ++k) count += held[k].second;
+      const auto given = allowed.find(item);
+      const int64_t permitted = given == allowed.end() ? 0 : given->second;
+      if (count > permitted)
+        return "character " + std::to_string(i) + " holds " + std::to_string(count) + " " + std::string(item) +
+               ", more than the " + std::to_string(permitted) + " it was given or found";
+    }
   }
   return "";
 }
@@ -671,10 +681,10 @@ std::string TInputWitness::Check() {
     ++(r.Click ? FClicks : FKeys);
     if (!FBroken.empty()) continue;
     const int32_t reached = FCharacterOf(r.Reached), acting = FCharacterOf(r.Acting);
-    const std::string what = std::string(r.Click ? "a click" : "a key") +
-                             (acting != 0 ? " of character " + std::to_string(acting) + "'s sequence" : "");
     if (reached == 0 || (acting != 0 && reached != acting))
-      FBroken = what + " reached " + WindowName(reached, r.Reached) + " at " + std::to_string(r.Time) + " ms";
+      FBroken = std::string(r.Click ? "a click" : "a key") +
+                (acting != 0 ? " of character " + std::to_string(acting) + "'s sequence" : "") + " reached " +
+                WindowName(reached, r.Reached) + " at " + std::to_string(r.Time) + " ms";
   }
   if (FBroken.empty() && FPlatform.StalePastes() > 0)
     FBroken = "a chat line was pasted from a clipboard that did not hold the text its sequence put there";

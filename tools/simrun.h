@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sim/sim_faults.h"
@@ -122,8 +124,9 @@ class TItemLedger {
   std::string Check(practice::TPracticeWorld& w);
 
  private:
-  std::map<int32_t, std::map<std::string, int64_t>> FAllowed;
+  std::map<int32_t, std::map<std::string, int64_t, std::less<>>> FAllowed;
   size_t FSeen = 0;
+  std::vector<std::pair<std::string_view, int64_t>> FHeld;
 };
 
 // The counts of one character's events in a practice event log ("time character kind text" lines,

@@ -259,6 +259,13 @@ TEST(TItemLedgerTest, AnItemThatAppearsWithoutAGiftIsReported) {
   world.Note(1, "item", "Cuir léger +1");
   world.Note(2, "item", "Cuir léger +5");  // another character's gift is not this one's
   EXPECT_EQ(ledger.Check(world), "character 1 holds 2 Cuir léger, more than the 1 it was given or found");
+  world.Note(1, "item", "Cuir léger +1");
+  EXPECT_EQ(ledger.Check(world), "");
+  // One item's slots on both sides of another's are counted together.
+  world.Character(1)->Bags[{0, 4}] = practice::TSlot{"Pain", 1, false};
+  EXPECT_EQ(ledger.Check(world), "character 1 holds 5 Pain, more than the 4 it was given or found");
+  world.Character(1)->Bags[{0, 4}] = practice::TSlot{"Dague", 1, false};
+  EXPECT_EQ(ledger.Check(world), "character 1 holds 1 Dague, more than the 0 it was given or found");
 }
 
 TEST_F(TarnixSimTest, TenVirtualMinutesOfTheShippedScenario) {
