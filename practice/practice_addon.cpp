@@ -1,6 +1,7 @@
 #include "practice/practice_addon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -145,54 +146,63 @@ const TBlockGeometry& GeometryFor(int32_t w, int32_t h) {
   return g;
 }
 
+static_assert(std::endian::native == std::endian::little, "the line comparison reads bytes as little-endian words");
+
+// For each eight bytes of a line (group g: bytes 8g to 8g + 7) and each set of them (bit k: byte
+// 8g + k), the squares those bytes belong to (bit s: square s, of bytes 3s to 3s + 2).
+constexpr auto kSquaresOfBytes = [] {
+  std::array<std::array<uint32_t, 256>, kLineBytes / 8> table{};
+  for (size_t group = 0; group < table.size(); ++group)
+    for (size_t bytes = 0; bytes < 256; ++bytes)
+      for (size_t k = 0; k < 8; ++k)
+        if ((bytes >> k) & 1) table[group][bytes] |= 1u << ((8 * group + k) / 3);
+  return table;
+}();
+
 // Every line, or those that differ from what is shown. A line is painted whole (something else may
 // have drawn over part of it since), unless `squaresOnly` says the client shows exactly `shown`:
 // then only the squares that differ are.
 void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* shown, bool squaresOnly = false) {
   const TBlockGeometry& g = GeometryFor(client.Width(), client.Height());
+  constexpr uint32_t kWholeLine = (1u << 25) - 1;
   for (int32_t line = 0; line < 12; ++line) {
     const TLineBytes& b = block[static_cast<size_t>(line)];
     if (shown && (*shown)[static_cast<size_t>(line)] == b) continue;
+    // The squares painted again, one bit each (square 0 the lowest).
+    uint32_t paint = kWholeLine;
     if (shown && squaresOnly && g.Disjoint) {
-      // A few squares are filled on their own; more, and the line is cheaper painted whole.
       const TLineBytes& was = (*shown)[static_cast<size_t>(line)];
-      std::array<int32_t, 25> changed;
-      int32_t n = 0;
-      // Eight bytes compared at a time; the squares of the bytes that differ, each once, in order.
-      for (size_t at = 0; at < b.size() && n <= 4; at += 8) {
-        const size_t len = std::min<size_t>(8, b.size() - at);
-        if (len == 8) {
-          uint64_t now, then;
-          std::memcpy(&now, b.data() + at, 8);
-          std::memcpy(&then, was.data() + at, 8);
-          if (now == then) continue;
-        }
-        for (size_t i = at; i < at + len && n <= 4; ++i) {
-          const auto sq = static_cast<int32_t>(i / 3);
-          if (b[i] != was[i] && (n == 0 || changed[static_cast<size_t>(n - 1)] != sq))
-            changed[static_cast<size_t>(n++)] = sq;
-        }
+      paint = 0;
+      // Eight bytes compared at a time: which of them differ, as the eight bits of a byte, gives
+      // their squares from a table; the last three bytes one by one.
+      size_t at = 0;
+      for (; at + 8 <= b.size(); at += 8) {
+        uint64_t now, then;
+        std::memcpy(&now, b.data() + at, 8);
+        std::memcpy(&then, was.data() + at, 8);
+        uint64_t differ = now ^ then;  // byte k of the eight is bits 8k..8k+7 (little-endian)
+        differ |= differ >> 4, differ |= differ >> 2, differ |= differ >> 1;
+        differ &= 0x0101010101010101ull;                                  // bit 8k: byte k differs
+        const auto bytes = static_cast<size_t>((differ * 0x0102040810204080ull) >> 56);  // bit k: the same
+        paint |= kSquaresOfBytes[at / 8][bytes];
       }
-      if (n <= 4) {
-        for (int32_t k = 0; k < n; ++k) {
-          const auto sq = static_cast<size_t>(changed[static_cast<size_t>(k)]);
-          client.FillRect(g.Squares[static_cast<size_t>(line) * 25 + sq],
-                          plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]));
-        }
-        continue;
-      }
+      for (; at < b.size(); ++at)
+        if (b[at] != was[at]) paint |= 1u << (at / 3);
     }
-    // A line's squares share their rows and lie side by side: its first row is painted square by
-    // square, the others are copies of it.
+    // A line's squares share their rows and lie side by side: the squares are painted on its first
+    // row, and the stretch from the first of them to the last is copied to the other rows. (Over a
+    // client that shows `shown`, the squares in between show the same on every row already.)
     const plat::TRect* squares = &g.Squares[static_cast<size_t>(line * 25)];
     const int32_t top = std::max(0, squares[0].Top), bottom = std::min(client.Height(), squares[0].Bottom);
     if (top >= bottom) continue;
     plat::TColor* row = client.Row(top);
-    for (int32_t sq = 0; sq < 25; ++sq) {
+    for (uint32_t left = paint; left != 0; left &= left - 1) {
+      const int32_t sq = std::countr_zero(left);
       const int32_t x0 = std::max(0, squares[sq].Left), x1 = std::min(client.Width(), squares[sq].Right);
       if (x0 < x1) std::fill(row + x0, row + x1, plat::RGBColor(b[3 * sq], b[3 * sq + 1], b[3 * sq + 2]));
     }
-    const int32_t from = std::max(0, squares[0].Left), to = std::min(client.Width(), squares[24].Right);
+    const int32_t from = std::max(0, squares[std::countr_zero(paint)].Left);
+    const int32_t to = std::min(client.Width(), squares[31 - std::countl_zero(paint)].Right);
     for (int32_t y = top + 1; y < bottom && from < to; ++y)
       std::copy(client.Row(top) + from, client.Row(top) + to, client.Row(y) + from);
   }

@@ -123,6 +123,9 @@ TEST(PracticeEncoder, PaintingTheChangedLinesEqualsPaintingTheWholeBlock) {
   after[11] = blockOf(5)[11];
   after[6][40] ^= 0x5A;  // one square of a line, and its checksum's
   after[6][4 + after[6][2]] ^= 0x01;
+  after[8][3 * 5 + 2] ^= 0x10;  // the last byte of a square
+  after[9][3 * 20] ^= 0x20;     // the first byte of one
+  for (size_t sq : {1, 4, 9, 10, 17, 23}) after[10][3 * sq + sq % 3] ^= 0x40;  // six squares apart
   for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1024, 768}, {1366, 768}, {1270, 950}, {320, 240}}) {
     plat::TBitmap changed(w, h, plat::RGBColor(1, 2, 3)), squares(w, h, plat::RGBColor(1, 2, 3)),
         whole(w, h, plat::RGBColor(1, 2, 3));
