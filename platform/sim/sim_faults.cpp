@@ -157,7 +157,8 @@ void TFaultyPlatform::EndTurn() {
 void TFaultyPlatform::MaybeStrikeWindow() {
   if (FStriking || FGameWindows.empty()) return;
   FStriking = true;  // a fault's own calls strike nothing more
-  std::vector<WindowHandle> alive;
+  std::vector<WindowHandle>& alive = FAlive;  // storage kept between strikes
+  alive.clear();
   for (WindowHandle w : FGameWindows)
     if (FSim.Window(w) && FInner.Windows().IsWindow(w)) alive.push_back(w);
   const WindowHandle acting = ActingWindow();

@@ -199,6 +199,7 @@ class TFaultyPlatform final : public plat::IPlatform,
   int64_t FStalePastes = 0;
   std::vector<WindowHandle> FCovers;
   bool FStriking = false;
+  std::vector<WindowHandle> FAlive;  // MaybeStrikeWindow's list of game windows still open
 };
 
 }  // namespace sim
