@@ -70,22 +70,6 @@ void TPracticeWorld::AddItemKind(TItemKind kind) {
 
 // --- Reading --------------------------------------------------------------------------------------
 
-TCharacter* TPracticeWorld::Character(int32_t index) {
-  return index >= 1 && index <= CharacterCount() ? &FCharacters[static_cast<size_t>(index - 1)] : nullptr;
-}
-
-const TCharacter* TPracticeWorld::Character(int32_t index) const {
-  return index >= 1 && index <= CharacterCount() ? &FCharacters[static_cast<size_t>(index - 1)] : nullptr;
-}
-
-TUnit* TPracticeWorld::Unit(int32_t id) {
-  return id >= 1 && id <= static_cast<int32_t>(FUnits.size()) ? &FUnits[static_cast<size_t>(id - 1)] : nullptr;
-}
-
-const TUnit* TPracticeWorld::Unit(int32_t id) const {
-  return id >= 1 && id <= static_cast<int32_t>(FUnits.size()) ? &FUnits[static_cast<size_t>(id - 1)] : nullptr;
-}
-
 const TItemKind* TPracticeWorld::ItemKind(const std::string& name) const {
   auto it = FItemKindAt.find(name);
   return it == FItemKindAt.end() ? nullptr : &FItemKinds[it->second];
@@ -239,7 +223,7 @@ void TPracticeWorld::Step(uint64_t dt) {
     if (u.Kind == TUnitKind::Pet) StepPet(u, dt);
   }
   for (TUnit& u : FUnits)
-    if (!u.Dead) StepAuras(u);
+    if (!u.Dead && !u.Auras.empty()) StepAuras(u);  // most units have none to step
 }
 
 void TPracticeWorld::MeasureAggroBox() {

@@ -275,11 +275,20 @@ class TPracticeWorld {
   TPracticeLog& Log() { return FLog; }
   const TPracticeLog& Log() const { return FLog; }
   int32_t CharacterCount() const { return static_cast<int32_t>(FCharacters.size()); }
-  // 1-based; nullptr outside 1..CharacterCount().
-  TCharacter* Character(int32_t index);
-  const TCharacter* Character(int32_t index) const;
-  TUnit* Unit(int32_t id);
-  const TUnit* Unit(int32_t id) const;
+  // 1-based; nullptr outside 1..CharacterCount(). (Inline, as Unit: every step and every record
+  // asks for them many times.)
+  TCharacter* Character(int32_t index) {
+    return index >= 1 && index <= CharacterCount() ? &FCharacters[static_cast<size_t>(index - 1)] : nullptr;
+  }
+  const TCharacter* Character(int32_t index) const {
+    return index >= 1 && index <= CharacterCount() ? &FCharacters[static_cast<size_t>(index - 1)] : nullptr;
+  }
+  TUnit* Unit(int32_t id) {
+    return id >= 1 && id <= static_cast<int32_t>(FUnits.size()) ? &FUnits[static_cast<size_t>(id - 1)] : nullptr;
+  }
+  const TUnit* Unit(int32_t id) const {
+    return id >= 1 && id <= static_cast<int32_t>(FUnits.size()) ? &FUnits[static_cast<size_t>(id - 1)] : nullptr;
+  }
   TUnit& CharUnit(TCharacter& c) { return *Unit(c.UnitId); }
   const TUnit& CharUnit(const TCharacter& c) const { return *Unit(c.UnitId); }
   const std::vector<TUnit>& Units() const { return FUnits; }
