@@ -78,18 +78,18 @@ void SimPlatform::TimerChanged(const SimTimer& t) {
 }
 
 SimTimer* SimPlatform::NextDueTimer(uint64_t limit) {
-  // The earliest due, the first made among equals.
-  size_t best = FTimers.size();
+  // The earliest due, the first made among equals. Timers join the list when made and leave it
+  // when destroyed, so the list is in the order they were made: the first smallest due along it
+  // is the one. A plain minimum, without a branch per timer.
+  size_t best = 0;
   uint64_t bestDue = kTimerStopped;
-  for (size_t i = 0; i < FTimerDue.size(); ++i) {
-    const uint64_t due = FTimerDue[i];
-    if (due == kTimerStopped || due > limit) continue;
-    if (best == FTimers.size() || due < bestDue || (due == bestDue && FTimers[i]->FOrder < FTimers[best]->FOrder)) {
-      best = i;
-      bestDue = due;
-    }
+  const uint64_t* due = FTimerDue.data();
+  for (size_t i = 0, n = FTimerDue.size(); i < n; ++i) {
+    const bool earlier = due[i] < bestDue;
+    best = earlier ? i : best;
+    bestDue = earlier ? due[i] : bestDue;
   }
-  return best == FTimers.size() ? nullptr : FTimers[best];
+  return bestDue == kTimerStopped || bestDue > limit ? nullptr : FTimers[best];
 }
 
 void SimPlatform::RunFor(uint64_t ms) {
