@@ -125,30 +125,22 @@ void BM_PathSearchLiteral(benchmark::State& state) {
   }
 }
 
-// What a zone does for a path: the search into its kept tree, the path read from it.
-void BM_PathSearchProject(benchmark::State& state) {
+// What a zone does for a path: the search into its kept tree, the path read from it; with
+// treeGraph, the tree also made into vertex objects, as when it is read as a graph.
+void RunProjectSearch(benchmark::State& state, bool treeGraph) {
   const TCase& c = CaseFor(static_cast<int32_t>(state.range(0)));
   TSearchTree tree;
   for (auto _ : state) {
     SearchDijkstraTree(*c.Graph, *c.Begin, *c.End, tree);
     auto path = ReadPathFromSearch(tree, *c.Begin, *c.End, c.Begin->ToPoint64(), c.End->ToPoint64());
     benchmark::DoNotOptimize(path);
+    if (treeGraph) benchmark::DoNotOptimize(tree->Count());
   }
   state.counters["tree"] = tree.Count();
 }
 
-// The same, with the tree also made into vertex objects, as when it is read as a graph.
-void BM_PathSearchProjectTreeGraph(benchmark::State& state) {
-  const TCase& c = CaseFor(static_cast<int32_t>(state.range(0)));
-  TSearchTree tree;
-  for (auto _ : state) {
-    SearchDijkstraTree(*c.Graph, *c.Begin, *c.End, tree);
-    auto path = ReadPathFromSearch(tree, *c.Begin, *c.End, c.Begin->ToPoint64(), c.End->ToPoint64());
-    benchmark::DoNotOptimize(path);
-    benchmark::DoNotOptimize(tree->Count());
-  }
-  state.counters["tree"] = tree.Count();
-}
+void BM_PathSearchProject(benchmark::State& state) { RunProjectSearch(state, false); }
+void BM_PathSearchProjectTreeGraph(benchmark::State& state) { RunProjectSearch(state, true); }
 
 void BM_PathSearchPlainHeap(benchmark::State& state) {
   const TCase& c = CaseFor(static_cast<int32_t>(state.range(0)));
