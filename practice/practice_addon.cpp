@@ -181,6 +181,7 @@ void PaintBlockLines(plat::TBitmap& client, const TBlock& block, const TBlock* s
         std::memcpy(&now, b.data() + at, 8);
         std::memcpy(&then, was.data() + at, 8);
         uint64_t differ = now ^ then;  // byte k of the eight is bits 8k..8k+7 (little-endian)
+        if (differ == 0) continue;     // most of a line stays as it was
         differ |= differ >> 4, differ |= differ >> 2, differ |= differ >> 1;
         differ &= 0x0101010101010101ull;                                  // bit 8k: byte k differs
         const auto bytes = static_cast<size_t>((differ * 0x0102040810204080ull) >> 56);  // bit k: the same
