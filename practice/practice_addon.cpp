@@ -29,7 +29,7 @@ int32_t DistanceClass(double d) {
 
 // --- Bytes and pixels -----------------------------------------------------------------------------
 
-void TPayload::Put(int64_t value, int32_t size) {
+void TPayload::PutAny(int64_t value, int32_t size) {
   if (size <= 0) return;
   const auto u = static_cast<uint64_t>(value);
   if (FSize + static_cast<size_t>(size) <= kRoom) {

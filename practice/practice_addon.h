@@ -28,7 +28,17 @@ using TBlock = std::array<TLineBytes, 12>;
 class TPayload {
  public:
   static constexpr size_t kRoom = 128;
-  void Put(int64_t value, int32_t size);
+  // A value of one or two bytes (most of them) where there is room is written here, inline in the
+  // records; anything else by PutAny.
+  void Put(int64_t value, int32_t size) {
+    if ((size == 1 || size == 2) && FSize + static_cast<size_t>(size) <= kRoom) {
+      if (size == 2) FBytes[FSize++] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> 8);
+      FBytes[FSize++] = static_cast<uint8_t>(value);
+      return;
+    }
+    PutAny(value, size);
+  }
+  void PutAny(int64_t value, int32_t size);
   void Append(const char* bytes, size_t n);
   const uint8_t* Data() const { return FBytes.data(); }
   size_t Size() const { return FSize; }
