@@ -416,7 +416,8 @@ void TPracticeWorld::StepCreature(TUnit& u, uint64_t dt) {
         break;
       }
     }
-    if (u.TargetId == 0) MoveTowards(u, u.HomeX, u.HomeY, kCreatureSpeed, dt, 0);
+    // Most creatures stand at home: MoveTowards would return at once, so it is not called for them.
+    if (u.TargetId == 0 && (u.X != u.HomeX || u.Y != u.HomeY)) MoveTowards(u, u.HomeX, u.HomeY, kCreatureSpeed, dt, 0);
     return;
   }
   const TUnit* t = Unit(u.TargetId);

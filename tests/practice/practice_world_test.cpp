@@ -508,6 +508,21 @@ TEST_F(PracticeWorldTest, ACreatureThatCannotGetAtItsTargetGivesUp) {
   EXPECT_EQ(scorpid.TargetId, Me().Id);
 }
 
+// A creature with no one to fight that stands off its home, whichever way, walks back to it.
+TEST_F(PracticeWorldTest, ACreatureOffItsHomeWalksBackWhicheverWayItWasMoved) {
+  TUnit& scorpid = Named("Scorpide ravageur");
+  Me().X = 510000, Me().Y = 500000;  // far out of its reach
+  for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{{300, 0}, {0, -300}, {-200, 200}}) {
+    scorpid.TargetId = 0;
+    scorpid.HomeX = 498000, scorpid.HomeY = 500000;
+    scorpid.X = scorpid.HomeX + dx, scorpid.Y = scorpid.HomeY + dy;
+    W.AdvanceTo(W.Now() + 2000);
+    EXPECT_EQ(scorpid.TargetId, 0);
+    EXPECT_NEAR(scorpid.X, scorpid.HomeX, 1.0) << dx << ", " << dy;
+    EXPECT_NEAR(scorpid.Y, scorpid.HomeY, 1.0) << dx << ", " << dy;
+  }
+}
+
 TEST(PracticeScenario, AnOutlandishLevelIsHeldToTheLevelRange) {
   // Found by fuzzing: the health derived from a huge level overflowed.
   TPracticeWorld w;
