@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <unordered_set>
 
 #include "common/lini_manager_unit.h"
 #include "core/coordkey.h"
 #include "core/lutils_unit.h"
-#include "platform/platform.h"
 #include "diagnostics/ltrace_unit.h"
+#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -309,7 +309,6 @@ struct TSearchArrays {
   const double* AdjLength;
   double* Best;
   int32_t* OfferedBy;
-  char* InTree;
   int32_t* Touched;
   TInt64Point* TreeAt;
   int32_t* TreeParent;
@@ -318,33 +317,46 @@ struct TSearchArrays {
 
 // Grows the tree from beginSlot until endSlot is in it or no candidate is left, then leaves the
 // working arrays as it found them; gives the tree's size.
+//
+// A slot's best total only goes down, and each offer for it is pushed only when it beats the best
+// so far: of the candidates waiting for a slot, exactly one carries its best total, and the others
+// are stale. Candidates come out in order of total, so the one taken for a slot is its last offer
+// and joins the tree once; after that no offer can beat its total (an offer is a later taker's
+// total plus a length), so a slot in the tree is never offered again. The begin goes through the
+// heap like any other slot, so that the loop below is the only place a slot joins the tree.
 template <class THeap>
 size_t GrowTree(const TSearchArrays& s, THeap& heap, int32_t beginSlot, int32_t endSlot) {
   double* const best = s.Best;
   int32_t* const offeredBy = s.OfferedBy;
-  char* const inTree = s.InTree;
   int32_t* const touched = s.Touched;
   size_t treeCount = 0, touchedCount = 0;
   uint32_t seq = 0;
 
-  auto addToTree = [&](int32_t id, double dist, int32_t parent) {
+  best[beginSlot] = 0;
+  offeredBy[beginSlot] = -1;
+  touched[touchedCount++] = beginSlot;
+  heap.Push(TCandidate::Of(0, seq++, beginSlot));
+  while (!heap.Empty()) {
+    const TCandidate cand = heap.Pop();
+    const int32_t id = cand.Target();
+    const double dist = cand.Total();
+    if (dist != best[id]) continue;  // beaten by a later offer, taken already or to be taken
     const auto pos = static_cast<int32_t>(treeCount);
     const TCoordKey at = s.SlotAt[id];
     s.TreeAt[treeCount] = TInt64Point{at.X, at.Y};
-    s.TreeParent[treeCount] = parent;
+    s.TreeParent[treeCount] = offeredBy[id];
     s.TreeTotal[treeCount++] = dist;
-    if (best[id] == CONST_DISTMAX_PATH) touched[touchedCount++] = id;
-    inTree[id] = 1;
     if (!s.HasVertex[id]) {
       s.Graph->GetSommetFromCoords(at.X, at.Y);  // reports the vertex the graph lacks
-      return;
+      if (id == endSlot) break;
+      continue;
     }
+    if (id == endSlot) break;
     for (int32_t k = s.AdjStart[id], last = s.AdjStart[id + 1]; k < last; ++k) {
-      const int32_t to = s.AdjTo[k];
-      if (inTree[to]) continue;
       // A candidate is worth keeping only when its total beats every earlier one for the same
       // position: earlier ones come from earlier tree vertices or edges, so they win the ties. A
       // total that is not below the starting best can never be taken.
+      const int32_t to = s.AdjTo[k];
       const double total = s.AdjLength[k] + dist;
       double& b = best[to];
       if (!(total < b)) continue;
@@ -353,22 +365,10 @@ size_t GrowTree(const TSearchArrays& s, THeap& heap, int32_t beginSlot, int32_t 
       offeredBy[to] = pos;
       heap.Push(TCandidate::Of(total, seq++, to));
     }
-  };
-
-  addToTree(beginSlot, 0, -1);
-  while (!inTree[endSlot] && !heap.Empty()) {
-    // The candidate taken for a position is the last one offered for it (each offer beats the
-    // earlier ones); those it beat are dropped when they come up.
-    const TCandidate cand = heap.Pop();
-    const int32_t target = cand.Target();
-    if (!inTree[target]) addToTree(target, cand.Total(), offeredBy[target]);
   }
   // When the heap ran dry first, the end cannot be reached: the caller says so.
   heap.Clear();
-  for (size_t k = 0; k < touchedCount; ++k) {
-    inTree[touched[k]] = 0;
-    best[touched[k]] = CONST_DISTMAX_PATH;
-  }
+  for (size_t k = 0; k < touchedCount; ++k) best[touched[k]] = CONST_DISTMAX_PATH;
   return treeCount;
 }
 
@@ -400,8 +400,8 @@ struct TGraphSearchCache {
   std::vector<TEdgeEntry> EdgeEntry;
   // Matches' scratch: by vertex, where its list's entries are.
   mutable std::vector<const TGraphSommet* const*> ListData;
-  std::vector<int32_t> ForeignEdges;            // entries pointing outside the graph
-  std::vector<TCoordKey> ForeignAt;             // where those pointed when built
+  std::vector<int32_t> ForeignEdges;  // entries pointing outside the graph
+  std::vector<TCoordKey> ForeignAt;   // where those pointed when built
   // Position -> id in order of arrival -> slot.
   TCoordIndex Positions{0};
   std::vector<int32_t> SlotOf;
@@ -415,10 +415,9 @@ struct TGraphSearchCache {
   std::vector<double> AdjLength;
   int32_t BuiltPositions = 0;  // positions found in the graph itself; more are begin/end strays
   bool Built = false;
-  // Working storage. By slot: whether it is in the tree, the best total offered so far
-  // (CONST_DISTMAX_PATH when none) and the tree position of the vertex that offered it; the first
-  // two are reset through Touched (the slots a search changed, written by index) after each search.
-  std::vector<char> InTree;
+  // Working storage. By slot: the best total offered so far (CONST_DISTMAX_PATH when none), reset
+  // through Touched (the slots a search changed, written by index) after each search, and the tree
+  // position of the vertex that offered it.
   std::vector<double> Best;
   std::vector<int32_t> OfferedBy;
   std::vector<int32_t> Touched;
@@ -436,7 +435,8 @@ struct TGraphSearchCache {
     for (size_t i = 0; i < n; ++i) {
       const TGraphSommet* v = g.Sommets[i].get();
       const TShape& s = Shape[i];
-      same &= (v == s.Vertex) & (v->X == s.X) & (v->Y == s.Y) & (v->Aretes.size() == Shape[i + 1].EdgeStart - s.EdgeStart);
+      same &=
+          (v == s.Vertex) & (v->X == s.X) & (v->Y == s.Y) & (v->Aretes.size() == Shape[i + 1].EdgeStart - s.EdgeStart);
       ListData[i] = v->Aretes.data();
     }
     // Only now are the lists known to be as long as recorded.
@@ -548,7 +548,6 @@ struct TGraphSearchCache {
       AdjStart.push_back(static_cast<int32_t>(AdjTo.size()));
     }
     BuiltPositions = Positions.Count();
-    InTree.assign(positions, 0);
     Best.assign(positions, CONST_DISTMAX_PATH);
     OfferedBy.assign(positions, -1);
     Heap.Clear();
@@ -563,7 +562,6 @@ struct TGraphSearchCache {
       At.push_back(TCoordKey{x, y});
       HasVertex.push_back(0);
       AdjStart.push_back(AdjStart.back());
-      InTree.push_back(0);
       Best.push_back(CONST_DISTMAX_PATH);
       OfferedBy.push_back(-1);
     }
@@ -602,7 +600,8 @@ std::unique_ptr<TGraph> TSearchTree::MakeGraph() const {
   for (size_t i = 1; i < n; ++i) ++childStart[static_cast<size_t>(FParents[i]) + 1];
   for (size_t p = 0; p < n; ++p) childStart[p + 1] += childStart[p];
   std::vector<int32_t> cursor(childStart.begin(), childStart.end() - 1);
-  for (size_t i = 1; i < n; ++i) children[static_cast<size_t>(cursor[static_cast<size_t>(FParents[i])]++)] = static_cast<int32_t>(i);
+  for (size_t i = 1; i < n; ++i)
+    children[static_cast<size_t>(cursor[static_cast<size_t>(FParents[i])]++)] = static_cast<int32_t>(i);
   auto tree = std::make_unique<TGraph>();
   tree->Sommets.reserve(n);
   for (size_t i = 0; i < n; ++i) {
@@ -615,7 +614,8 @@ std::unique_ptr<TGraph> TSearchTree::MakeGraph() const {
     if (first == last) continue;
     auto& list = tree->Sommets[p]->Aretes;
     list.reserve(static_cast<size_t>(last - first));
-    for (int32_t k = first; k < last; ++k) list.push_back(tree->Sommets[static_cast<size_t>(children[static_cast<size_t>(k)])].get());
+    for (int32_t k = first; k < last; ++k)
+      list.push_back(tree->Sommets[static_cast<size_t>(children[static_cast<size_t>(k)])].get());
   }
   return tree;
 }
@@ -651,10 +651,9 @@ void SearchDijkstraTree(const TGraph& AGraph, const TGraphSommet& ABegin, const 
   fit(ATree.FParents);
   fit(ATree.FTotals);
   fit(c.Touched);
-  const TSearchArrays arrays{&AGraph,         c.At.data(),        c.HasVertex.data(), c.AdjStart.data(),
-                             c.AdjTo.data(),  c.AdjLength.data(), c.Best.data(),      c.OfferedBy.data(),
-                             c.InTree.data(), c.Touched.data(),   ATree.FAt.data(),   ATree.FParents.data(),
-                             ATree.FTotals.data()};
+  const TSearchArrays arrays{&AGraph,          c.At.data(),        c.HasVertex.data(),    c.AdjStart.data(),
+                             c.AdjTo.data(),   c.AdjLength.data(), c.Best.data(),         c.OfferedBy.data(),
+                             c.Touched.data(), ATree.FAt.data(),   ATree.FParents.data(), ATree.FTotals.data()};
   const size_t treeCount = positions >= gRadixHeapFromPositions ? GrowTree(arrays, c.Heap, beginSlot, endSlot)
                                                                 : GrowTree(arrays, c.SmallHeap, beginSlot, endSlot);
   ATree.FCount = static_cast<int32_t>(treeCount);

@@ -2,6 +2,7 @@
 // the fast search checked against the plain rescanning one on thousands of random graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +96,40 @@ TEST_F(PathSearchTest, UnreachableEndGivesNoPathAndTheConnectivityError) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "TZone.BuildDijkstraTree: probleme connexité ?"), lines.end());
   // The tree holds what could be reached.
   EXPECT_EQ(zone.CurDijkstraTree->Count(), 2);
+}
+
+// A tree vertex at a position no graph vertex holds (a begin or an end given from outside, or
+// reached through an edge to a vertex outside the graph) is reported once as it joins the tree,
+// the end included, and leads nowhere.
+TEST_F(PathSearchTest, ATreeVertexTheGraphLacksIsReportedOnceEvenAsTheEnd) {
+  struct TRow {
+    const char* What;
+    std::pair<int64_t, int64_t> Begin, End;
+    int32_t TreeCount;
+  };
+  const TRow rows[] = {
+      {"end outside, reached by an edge", {0, 0}, {20, 0}, 3},
+      {"begin outside", {50, 50}, {0, 0}, 1},
+      {"begin and end the same outside position", {20, 0}, {20, 0}, 1},
+  };
+  auto reports = [this](const std::string& line) {
+    const auto lines = TraceLines();
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  for (const TRow& row : rows) {
+    auto g = MakeGraph({{0, 0}, {10, 0}}, {{0, 1}});
+    TGraphSommet outside(20, 0);
+    g->Sommet(0)->Aretes.push_back(&outside);
+    const TGraphSommet b(row.Begin.first, row.Begin.second), e(row.End.first, row.End.second);
+    const auto& lacked = row.Begin.first == 0 ? row.End : row.Begin;
+    const std::string report = "TGraph.GetSommetFromCoords : sommet n'existe pas :  " + std::to_string(lacked.first) +
+                               " " + std::to_string(lacked.second);
+    const auto before = reports(report);
+    TSearchTree tree;
+    SearchDijkstraTree(*g, b, e, tree);
+    EXPECT_EQ(tree.Count(), row.TreeCount) << row.What;
+    EXPECT_EQ(reports(report) - before, 1) << row.What;
+  }
 }
 
 TEST_F(PathSearchTest, EmptyGraphHasNoNearestVertexAndNoPath) {
