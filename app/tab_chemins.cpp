@@ -347,9 +347,7 @@ void TCheminsTab::CheminSupprimerArete_ButtonClick() {
   }
   if (back != n->Aretes.end()) n->Aretes.erase(back);
   if (v->Aretes.empty()) {
-    // No vertex may keep a reference to the vertex that goes.
-    for (auto& s : g.Sommets) std::erase(s->Aretes, v);
-    std::erase_if(g.Sommets, [v](const std::unique_ptr<TGraphSommet>& s) { return s.get() == v; });
+    g.Remove(v);  // no vertex keeps a reference to it
   }
   g.AreteCouranteIndex = 0;
   MarkEdited(*zone);

@@ -82,6 +82,11 @@ TGraphSommet* TGraph::Add(std::unique_ptr<TGraphSommet> ASommet) {
   return Sommets.back().get();
 }
 
+bool TGraph::Remove(const TGraphSommet* AVertex) {
+  for (const auto& s : Sommets) s->Aretes.EraseIf([AVertex](const TGraphSommet* t) { return t == AVertex; });
+  return Sommets.EraseIf([AVertex](const std::unique_ptr<TGraphSommet>& s) { return s.get() == AVertex; }) > 0;
+}
+
 TGraphSommet* TGraph::FindSommet(int64_t AX, int64_t AY) const {
   for (const auto& s : Sommets)
     if (s->X == AX && s->Y == AY) return s.get();
@@ -346,13 +351,12 @@ size_t GrowTree(const TSearchArrays& s, THeap& heap, int32_t beginSlot, int32_t 
     s.TreeAt[treeCount] = TInt64Point{at.X, at.Y};
     s.TreeParent[treeCount] = offeredBy[id];
     s.TreeTotal[treeCount++] = dist;
-    if (!s.HasVertex[id]) {
+    // A slot with no vertex has no edges either.
+    const int32_t first = s.AdjStart[id], last = s.AdjStart[id + 1];
+    if (first == last && !s.HasVertex[id])
       s.Graph->GetSommetFromCoords(at.X, at.Y);  // reports the vertex the graph lacks
-      if (id == endSlot) break;
-      continue;
-    }
     if (id == endSlot) break;
-    for (int32_t k = s.AdjStart[id], last = s.AdjStart[id + 1]; k < last; ++k) {
+    for (int32_t k = first; k < last; ++k) {
       // A candidate is worth keeping only when its total beats every earlier one for the same
       // position: earlier ones come from earlier tree vertices or edges, so they win the ties. A
       // total that is not below the starting best can never be taken.
@@ -379,9 +383,9 @@ size_t GrowTree(const TSearchArrays& s, THeap& heap, int32_t beginSlot, int32_t 
 // them, as a look-up by position finds it), its edges as arrays with their lengths, and the
 // search's working storage. Positions are numbered in slots along a Z-order curve over the map,
 // so that near positions, which a search meets together, share cache lines in every array. A
-// copy of the graph's shape is kept beside it: the graph's fields are public, so each search first
-// checks that shape against the graph (a linear pass, no hashing, no allocation) and rebuilds
-// everything when anything changed.
+// copy of the graph's shape is kept beside it: when any graph was edited since the last search,
+// the search first checks that shape against the graph (a linear pass, no hashing, no allocation)
+// and rebuilds everything when anything changed.
 struct TGraphSearchCache {
   // The shape the derived data was built from: per vertex its address, position and where its
   // edges start in EdgeTarget.
@@ -400,8 +404,6 @@ struct TGraphSearchCache {
   std::vector<TEdgeEntry> EdgeEntry;
   // Matches' scratch: by vertex, where its list's entries are.
   mutable std::vector<const TGraphSommet* const*> ListData;
-  std::vector<int32_t> ForeignEdges;  // entries pointing outside the graph
-  std::vector<TCoordKey> ForeignAt;   // where those pointed when built
   // Position -> id in order of arrival -> slot.
   TCoordIndex Positions{0};
   std::vector<int32_t> SlotOf;
@@ -415,6 +417,7 @@ struct TGraphSearchCache {
   std::vector<double> AdjLength;
   int32_t BuiltPositions = 0;  // positions found in the graph itself; more are begin/end strays
   bool Built = false;
+  uint64_t CheckedAtEdit = 0;  // gGraphEdits when the graph was last found to match
   // Working storage. By slot: the best total offered so far (CONST_DISTMAX_PATH when none), reset
   // through Touched (the slots a search changed, written by index) after each search, and the tree
   // position of the vertex that offered it.
@@ -445,12 +448,7 @@ struct TGraphSearchCache {
     const TEdgeEntry* entries = EdgeEntry.data();
     for (size_t k = 0, edges = EdgeTarget.size(); k < edges; ++k)
       same &= lists[entries[k].Vertex][entries[k].Index] == targets[k];
-    if (!same) return false;
-    for (size_t f = 0; f < ForeignEdges.size(); ++f) {
-      const TGraphSommet* t = EdgeTarget[static_cast<size_t>(ForeignEdges[f])];
-      if (!(TCoordKey{t->X, t->Y} == ForeignAt[f])) return false;
-    }
-    return true;
+    return same;
   }
 
   void Build(const TGraph& g) {
@@ -458,8 +456,6 @@ struct TGraphSearchCache {
     Shape.clear();
     EdgeTarget.clear();
     EdgeEntry.clear();
-    ForeignEdges.clear();
-    ForeignAt.clear();
     Positions = TCoordIndex(n + 1);
     std::vector<const TGraphSommet*> first;  // by id
     for (const auto& v : g.Sommets) {
@@ -471,16 +467,6 @@ struct TGraphSearchCache {
     }
     Shape.push_back({nullptr, 0, 0, EdgeTarget.size()});
     ListData.resize(n);
-    // Entries of Aretes that are not vertices of this graph: their positions are checked too.
-    std::unordered_set<const TGraphSommet*> inGraph;
-    inGraph.reserve(n);
-    for (const auto& v : g.Sommets) inGraph.insert(v.get());
-    for (size_t k = 0; k < EdgeTarget.size(); ++k) {
-      const TGraphSommet* t = EdgeTarget[k];
-      if (inGraph.count(t)) continue;
-      ForeignEdges.push_back(static_cast<int32_t>(k));
-      ForeignAt.push_back(TCoordKey{t->X, t->Y});
-    }
     // The ids the edges of the first vertices lead to; a position only reached that way gets an id
     // with no vertex.
     std::vector<int32_t> edgeTo;
@@ -576,10 +562,12 @@ TGraphSearchCache& TGraph::SearchCache() const {
   if (!FSearchCache) FSearchCache = std::make_unique<TGraphSearchCache>();
   // Positions added for a begin or an end outside the graph are dropped with a rebuild, so that
   // searches from stray positions cannot grow the cache without bound.
-  if (!FSearchCache->Built || FSearchCache->Positions.Count() != FSearchCache->BuiltPositions ||
-      !FSearchCache->Matches(*this))
-    FSearchCache->Build(*this);
-  return *FSearchCache;
+  // The graph is read again only when some graph was edited since it was last found to match.
+  TGraphSearchCache& c = *FSearchCache;
+  if (!c.Built || c.Positions.Count() != c.BuiltPositions || (c.CheckedAtEdit != gGraphEdits && !c.Matches(*this)))
+    c.Build(*this);
+  c.CheckedAtEdit = gGraphEdits;
+  return c;
 }
 
 void TSearchTree::Clear() {

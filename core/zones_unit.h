@@ -74,7 +74,55 @@ struct TAretesAllocator {
   friend bool operator==(const TAretesAllocator&, const TAretesAllocator&) { return true; }
 };
 
+// Every edit of a graph's vertex list or of a vertex's edge list, anywhere, is counted here. A
+// path search keeps indexes built from its graph, and checks them against the graph only when
+// this count has moved since it last did. One thread uses graphs, so no lock.
+inline uint64_t gGraphEdits = 0;
+
+// A list any code may read like a vector, whose every edit goes through a member that counts it
+// in gGraphEdits. Reserving room is not an edit.
+template <class T, class TAlloc = std::allocator<T>>
+class TEditCountedList {
+ public:
+  using value_type = T;
+  using const_iterator = typename std::vector<T, TAlloc>::const_iterator;
+  using iterator = const_iterator;
+
+  size_t size() const { return FItems.size(); }
+  bool empty() const { return FItems.empty(); }
+  const_iterator begin() const { return FItems.begin(); }
+  const_iterator end() const { return FItems.end(); }
+  const T& operator[](size_t i) const { return FItems[i]; }
+  const T& back() const { return FItems.back(); }
+  const T* data() const { return FItems.data(); }
+  void reserve(size_t n) { FItems.reserve(n); }
+  void shrink_to_fit() { FItems.shrink_to_fit(); }
+
+  void push_back(T AValue) {
+    ++gGraphEdits;
+    FItems.push_back(std::move(AValue));
+  }
+  const_iterator erase(const_iterator AWhere) {
+    ++gGraphEdits;
+    return FItems.erase(AWhere);
+  }
+  void Set(size_t i, T AValue) {
+    ++gGraphEdits;
+    FItems[i] = std::move(AValue);
+  }
+  // Drops every entry for which APredicate holds; gives how many went.
+  template <class TPredicate>
+  size_t EraseIf(TPredicate APredicate) {
+    ++gGraphEdits;
+    return std::erase_if(FItems, APredicate);
+  }
+
+ private:
+  std::vector<T, TAlloc> FItems;
+};
+
 // One vertex. In a zone graph Aretes holds both ends of every edge; in a path tree, the children.
+// Its position is fixed when it is made.
 class TGraphSommet {
  public:
   TGraphSommet(int64_t AX, int64_t AY) : X(AX), Y(AY) {}
@@ -94,9 +142,9 @@ class TGraphSommet {
   // Index of the first neighbour at ADest's position, or -1.
   int32_t FindAreteIndex(const TGraphSommet* ADest) const;
 
-  int64_t X;
-  int64_t Y;
-  std::vector<TGraphSommet*, TAretesAllocator<TGraphSommet*>> Aretes;  // not owned: the graph owns every vertex
+  const int64_t X;
+  const int64_t Y;
+  TEditCountedList<TGraphSommet*, TAretesAllocator<TGraphSommet*>> Aretes;  // not owned: the graph owns every vertex
   double DistanceCumulee = 0;
 };
 
@@ -128,7 +176,10 @@ class TGraph {
   // rebuilt when it was edited.
   TGraphSearchCache& SearchCache() const;
 
-  std::vector<std::unique_ptr<TGraphSommet>> Sommets;
+  // Drops AVertex and every edge to it. False when the graph does not hold it.
+  bool Remove(const TGraphSommet* AVertex);
+
+  TEditCountedList<std::unique_ptr<TGraphSommet>> Sommets;
   int32_t PointCourantIndex = 0;
   int32_t AreteCouranteIndex = 0;
 

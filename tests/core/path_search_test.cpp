@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/coordkey.h"
@@ -29,6 +30,18 @@ std::unique_ptr<TGraph> MakeGraph(const Coords& vertices, const std::vector<std:
   for (auto [x, y] : vertices) g->Add(std::make_unique<TGraphSommet>(x, y));
   for (auto [a, b] : edges) g->Link(g->Sommet(a), g->Sommet(b));
   return g;
+}
+
+// The same graph with every coordinate c at c * AScale + AnOffset: same vertices in the same order,
+// same edge lists.
+std::unique_ptr<TGraph> Moved(const TGraph& g, int64_t AScale, int64_t AnOffset) {
+  auto out = std::make_unique<TGraph>();
+  std::unordered_map<const TGraphSommet*, TGraphSommet*> to;
+  for (const auto& s : g.Sommets)
+    to[s.get()] = out->Add(std::make_unique<TGraphSommet>(s->X * AScale + AnOffset, s->Y * AScale + AnOffset));
+  for (const auto& s : g.Sommets)
+    for (const TGraphSommet* t : s->Aretes) to.at(s.get())->Aretes.push_back(to.at(t));
+  return out;
 }
 
 // Same vertices in the same order, same distances, same children in the same order.
@@ -199,9 +212,10 @@ TEST(PathSearchOracle, SameTreeAndPathAsThePlainSearchOnRandomGraphs) {
   EXPECT_LT(unreachable, 2000);
 }
 
-// The search keeps its indexes with the graph between searches: every kind of edit made through
-// the graph's public fields must be seen by the next search. Same tree and paths as the plain
-// search after each edit.
+// The search keeps its indexes with the graph between searches: every kind of edit a graph allows
+// must be seen by the next search. Same tree and paths as the plain search after each edit. Each
+// edit falls between two searches with no other graph work between them (the plain search makes
+// graphs of its own, which would make the next search read the graph again anyway).
 TEST(PathSearchOracle, SearchesOfOneGraphFollowItsEdits) {
   std::mt19937_64 rng(24);
   oracle::TRandomGraphOptions o;
@@ -214,6 +228,8 @@ TEST(PathSearchOracle, SearchesOfOneGraphFollowItsEdits) {
   std::vector<std::unique_ptr<TGraphSommet>> outside;
   auto any = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
   for (int round = 0; round < 400; ++round) {
+    TSearchTree before;
+    SearchDijkstraTree(*g, *g->Sommet(0), *g->Sommet(any(g->Count())), before);
     TGraphSommet* v = g->Sommet(any(g->Count()));
     switch (round % 7) {
       case 0: g->Link(v, g->Sommet(any(g->Count()))); break;
@@ -222,18 +238,19 @@ TEST(PathSearchOracle, SearchesOfOneGraphFollowItsEdits) {
         if (!v->Aretes.empty()) v->Aretes.erase(v->Aretes.begin() + any(static_cast<int32_t>(v->Aretes.size())));
         break;
       case 3:
-        if (!v->Aretes.empty()) v->Aretes[0] = g->Sommet(any(g->Count()));
+        if (!v->Aretes.empty()) v->Aretes.Set(0, g->Sommet(any(g->Count())));
         break;
-      case 4:
-        v->X = any(300) / 10 * 10;
-        v->Y = any(300) / 10 * 10;
+      case 4:  // a vertex and every edge to it, as the route editor drops one
+        if (g->Count() > 1) g->Remove(v);
         break;
       case 5:
         outside.push_back(std::make_unique<TGraphSommet>(any(300), any(300)));
         v->Aretes.push_back(outside.back().get());
         break;
-      default:
-        if (!outside.empty()) outside[static_cast<size_t>(any(static_cast<int32_t>(outside.size())))]->X += 10;
+      default:  // an edge turned to a vertex outside the graph
+        if (!outside.empty() && !v->Aretes.empty())
+          v->Aretes.Set(static_cast<size_t>(any(static_cast<int32_t>(v->Aretes.size()))),
+                        outside[static_cast<size_t>(any(static_cast<int32_t>(outside.size())))].get());
         break;
     }
     for (int k = 0; k < 3; ++k) {
@@ -242,12 +259,17 @@ TEST(PathSearchOracle, SearchesOfOneGraphFollowItsEdits) {
       const TGraphSommet stray(any(300), any(300));
       const TGraphSommet& e = k == 2 && round % 5 == 0 ? stray : *g->Sommet(any(g->Count()));
       const std::string what = "round " + std::to_string(round) + " search " + std::to_string(k);
+      const TInt64Point from = Int64Point(b.X + 1, b.Y), to = Int64Point(e.X, e.Y - 1);
+      TSearchTree searched;
+      SearchDijkstraTree(*g, b, e, searched);
+      auto searchedPath = ReadPathFromSearch(searched, b, e, from, to);
       auto expected = oracle::LiteralDijkstraTree(*g, b, e);
+      ExpectSameTree(*expected, *searched, what);
       std::vector<int32_t> parents;
       auto actual = GrowDijkstraTree(*g, b, e, &parents);
       ExpectSameTree(*expected, *actual, what);
-      const TInt64Point from = Int64Point(b.X + 1, b.Y), to = Int64Point(e.X, e.Y - 1);
       auto expectedPath = oracle::LiteralReadPath(*expected, b, e, from, to);
+      EXPECT_EQ(PathCoords(searchedPath.get()), PathCoords(expectedPath.get())) << what;
       EXPECT_EQ(PathCoords(ReadPathFromTree(*actual, b, e, from, to).get()), PathCoords(expectedPath.get())) << what;
       EXPECT_EQ(PathCoords(ReadPathFromParents(*actual, parents, b, e, from, to).get()), PathCoords(expectedPath.get()))
           << what;
@@ -356,11 +378,7 @@ TEST(PathSearchOracle, SameTreeAndPathForFarApartAndNegativePositions) {
       o.GridStep = round % 2 ? 100 : 0;
       o.Span = 1000000;
       o.Connected = round % 3 != 0;
-      auto g = oracle::RandomRouteGraph(rng, o);
-      for (auto& s : g->Sommets) {
-        s->X = s->X * row.Scale + row.Offset;
-        s->Y = s->Y * row.Scale + row.Offset;
-      }
+      auto g = Moved(*oracle::RandomRouteGraph(rng, o), row.Scale, row.Offset);
       std::uniform_int_distribution<int32_t> pick(0, g->Count() - 1);
       const TGraphSommet& b = *g->Sommet(pick(rng));
       const TGraphSommet& e = *g->Sommet(pick(rng));
