@@ -102,8 +102,8 @@ void SimPlatform::RunFor(uint64_t ms) {
     t->FDue = FNow + t->FInterval;
     TimerChanged(*t);
     if (t->FOnTimer) {
-      auto handler = t->FOnTimer;  // the handler may destroy or reprogram its timer
-      handler();
+      const auto handler = t->FOnTimer;
+      (*handler)();
     }
     PumpNetwork();
   }

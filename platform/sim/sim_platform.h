@@ -81,7 +81,9 @@ class SimTimer final : public plat::ITimer {
   uint32_t Interval() const override { return FInterval; }
   void SetEnabled(bool enabled) override;
   bool Enabled() const override { return FEnabled; }
-  void SetOnTimer(std::function<void()> onTimer) override { FOnTimer = std::move(onTimer); }
+  void SetOnTimer(std::function<void()> onTimer) override {
+    FOnTimer = onTimer ? std::make_shared<const std::function<void()>>(std::move(onTimer)) : nullptr;
+  }
 
  private:
   friend class SimPlatform;
@@ -90,7 +92,9 @@ class SimTimer final : public plat::ITimer {
   uint32_t FInterval = 1000;
   bool FEnabled = false;
   uint64_t FDue = 0;
-  std::function<void()> FOnTimer;
+  // Shared, so that a firing keeps the handler alive without copying it: the handler may destroy
+  // or reprogram its timer.
+  std::shared_ptr<const std::function<void()>> FOnTimer;
 };
 
 class SimToolkit;
