@@ -401,7 +401,8 @@ void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
   // at the windows that cross it, finds the front one over a stretch of columns and copies that
   // stretch of its client row whole; the overlay goes over it only where something was drawn.
   if (dst.Width() != r.Width() || dst.Height() != r.Height()) dst.SetSize(r.Width(), r.Height());
-  std::vector<const SimWindow*> shown;  // front to back
+  std::vector<const SimWindow*>& shown = FCopyShown;  // front to back
+  shown.clear();
   for (WindowHandle h : FZOrder) {
     const SimWindow* win = Window(h);
     if (!win || !win->Visible || win->Minimized) continue;
@@ -414,8 +415,7 @@ void SimPlatform::CopyScreen(const TRect& r, TBitmap& dst) {
   const int64_t left = r.Left;
   const int32_t x0 = static_cast<int32_t>(std::clamp<int64_t>(-left, 0, width));
   const int32_t x1 = static_cast<int32_t>(std::clamp<int64_t>(FScreenSize.X - left, x0, width));
-  std::vector<const SimWindow*> row;
-  row.reserve(shown.size());
+  std::vector<const SimWindow*>& row = FCopyRow;
   for (int32_t y = 0; y < dst.Height(); ++y) {
     TColor* out = dst.Row(y);
     const int32_t sy = r.Top + y;

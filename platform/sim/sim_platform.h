@@ -283,6 +283,8 @@ class SimPlatform final : public plat::IPlatform,
   // was drawn, empty before (a run that draws none spares a screenful of pixels).
   TBitmap FScreenOverlay;
   TRect FOverlayDirty;     // bounds of what the overlay holds (empty: nothing)
+  // CopyScreen's lists of windows (over the copied area, over one row), kept between copies.
+  std::vector<const SimWindow*> FCopyShown, FCopyRow;
   std::vector<DrawnLine> FDrawnLines;
   uint32_t FScreenCopyMs = 0;
   std::vector<std::pair<uint64_t, std::function<void()>>> FScheduled;
