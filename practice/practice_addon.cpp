@@ -308,18 +308,6 @@ const TItemKind* TAddon::KindAt(const std::string& item, size_t place) {
   return k;
 }
 
-int32_t TAddon::Ref(int32_t i) {
-  if (i) {
-    const auto at = static_cast<size_t>(i);
-    if (at >= FReferencedAt.size()) FReferencedAt.resize(at + 1, 0);
-    if (FReferencedAt[at] != FBuildCount) {
-      FReferencedAt[at] = FBuildCount;
-      FReferenced.push_back(i);
-    }
-  }
-  return i;
-}
-
 void TAddon::InternWorld() {
   // A fixed order, so that the same scenario always gives the same table (and saved file).
   const TCharacter* c = FWorld.Character(FCharacter);
@@ -617,15 +605,21 @@ void TAddon::PutStringRecord(TPayload& p, int32_t index, int32_t part) {
 // The parts of indexes i1 < i2 < ... are (i1, 1..n1), (i2, 1..n2), ... in that order; the one after
 // `after` is the next part of after's own index while it has one, else the first part of the next
 // index, else the very first part.
-std::pair<int32_t, int32_t> TAddon::NextPart(const std::vector<int32_t>& indexes,
-                                             std::pair<int32_t, int32_t> after) const {
-  if (indexes.empty()) return {0, 0};
-  auto it = std::lower_bound(indexes.begin(), indexes.end(), after.first);
-  if (it != indexes.end() && *it == after.first) {
-    if (after.second < FStrings.PartCount(*it)) return {*it, std::max(after.second + 1, 1)};
-    ++it;
+std::pair<int32_t, int32_t> TAddon::NextReferencedPart(std::pair<int32_t, int32_t> after) const {
+  // Index 0 is never referred to; the marks are read from `after` on, then from the start.
+  const size_t end = FReferencedAt.size();
+  const auto next = [&](size_t i) {
+    while (i < end && FReferencedAt[i] != FBuildCount) ++i;
+    return i;
+  };
+  size_t i = next(after.first > 1 ? static_cast<size_t>(after.first) : 1);
+  if (i < end && i == static_cast<size_t>(after.first)) {
+    if (after.second < FStrings.PartCount(after.first)) return {after.first, std::max(after.second + 1, 1)};
+    i = next(i + 1);
   }
-  return {it == indexes.end() ? indexes.front() : *it, 1};
+  if (i >= end) i = next(1);
+  if (i >= end) return {0, 0};
+  return {static_cast<int32_t>(i), 1};
 }
 
 std::pair<int32_t, int32_t> TAddon::NextPartOfAll(std::pair<int32_t, int32_t> after) const {
@@ -641,8 +635,7 @@ std::pair<int32_t, int32_t> TAddon::NextPartOfAll(std::pair<int32_t, int32_t> af
 
 void TAddon::NextStep() {
   // Line 2 goes round the texts the records refer to now; line 6 round the whole table.
-  std::sort(FReferenced.begin(), FReferenced.end());
-  FHotPart = NextPart(FReferenced, FHotPart);
+  FHotPart = NextReferencedPart(FHotPart);
   FAllPart = NextPartOfAll(FAllPart);
 }
 
@@ -653,7 +646,6 @@ TBlock TAddon::Build(uint64_t now, std::pair<int32_t, int32_t> lootPos) {
     FNextStep = now + FHoldMs;
     ++FStepCount, ++FSpellPage, ++FSlotPage, ++FPartyTurn;
   }
-  FReferenced.clear();
   ++FBuildCount;
   // Lines 2 and 6 are written after the others, which tell which texts are wanted now.
   std::array<TPayload, 13> records;

@@ -140,14 +140,22 @@ class TAddon {
   void InternWorld();
   void PutBuffs(TPayload& p, const TUnit& u, int32_t room);
   void NextStep();
-  // The (index, part) that follows `after` among every part of the given indexes (ascending,
-  // distinct), going round to the first; {0, 0} when there is none.
-  std::pair<int32_t, int32_t> NextPart(const std::vector<int32_t>& indexes, std::pair<int32_t, int32_t> after) const;
+  // The (index, part) that follows `after` among every part of the indexes this build referred
+  // to, going round to the first; {0, 0} when there is none.
+  std::pair<int32_t, int32_t> NextReferencedPart(std::pair<int32_t, int32_t> after) const;
   // The same among every part of the whole table.
   std::pair<int32_t, int32_t> NextPartOfAll(std::pair<int32_t, int32_t> after) const;
   int32_t Idx(const std::string& text);
-  // The same for a text already in the table.
-  int32_t Ref(int32_t index);
+  // The same for a text already in the table: it is marked as referred to by this build (a few
+  // dozen calls a build, so inline, and the mark is written without being read first).
+  int32_t Ref(int32_t index) {
+    if (index) {
+      const auto at = static_cast<size_t>(index);
+      if (at >= FReferencedAt.size()) FReferencedAt.resize(at + 1, 0);
+      FReferencedAt[at] = FBuildCount;
+    }
+    return index;
+  }
   // A spell's description and an item kind's link, without writing them out while they are the
   // ones last seen at that place: the spell's place in the page order, the slot's in its own.
   int32_t DescriptionIdx(const TPracticeSpell& s, size_t place);
@@ -165,9 +173,8 @@ class TAddon {
   bool FStarted = false;
   uint32_t FStepCount = 0;
   TAddonStrings FStrings;
-  // The indexes the records refer to, gathered while building: each once (FReferencedAt[i] is the
-  // number of the last build that referred to i).
-  std::vector<int32_t> FReferenced;
+  // The indexes the records refer to: FReferencedAt[i] is the number of the last build that
+  // referred to i.
   std::vector<uint64_t> FReferencedAt;
   uint64_t FBuildCount = 1;
   std::pair<int32_t, int32_t> FHotPart{0, 0}, FAllPart{0, 0};  // last (index, part) sent on lines 2, 6

@@ -487,6 +487,27 @@ TEST_F(PracticeAddonTest, EveryStringArrivesThroughLinesTwoAndSix) {
   }
 }
 
+TEST_F(PracticeAddonTest, LineTwoLeavesATextNoLongerReferredTo) {
+  // Line 2 goes round the texts of the build it is sent in, not those of earlier builds.
+  TAddon addon(FWorld, 1, 200);
+  const std::string name = "Sanglier de Durotar";
+  const int32_t index = addon.Strings().Intern(name);
+  const int32_t steps = 2 * addon.Strings().Count() + 10;
+  uint64_t now = 0;
+  const auto lineTwoIndex = [&] {
+    const auto p = practice_test::ValidPayload(addon.Build(now, {0, 0})[1]);
+    now += 200;
+    EXPECT_FALSE(p.empty());
+    return p.size() >= 2 ? p[0] * 256 + p[1] : 0;
+  };
+  FWorld.TargetByName(1, name);
+  bool sent = false;
+  for (int32_t k = 0; k < steps && !sent; ++k) sent = lineTwoIndex() == index;
+  ASSERT_TRUE(sent) << "the target's name never came on line 2";
+  FWorld.ClearTarget(1);
+  for (int32_t k = 0; k < steps; ++k) ASSERT_NE(lineTwoIndex(), index) << "step " << k;
+}
+
 TEST_F(PracticeAddonTest, StringLinesHoldForTheHoldPeriod) {
   TAddon addon(FWorld, 1, 250);
   const TBlock a = addon.Build(1000, {0, 0});
