@@ -445,9 +445,12 @@ void TPracticeWorld::StepAutoAttacks(TCharacter& c) {
     c.AutoMelee = c.AutoRanged = false;
     return;
   }
+  // Most steps neither swing nor shoot: the distance and the bearing are not worked out for them.
+  const bool meleeDue = c.AutoMelee && FNow >= c.NextMelee;
+  if (!meleeDue && !(c.AutoRanged && FNow >= c.NextRanged)) return;
   const double d = DistanceBetween(me, *t);
   const bool facing = std::fabs(BearingOffset(me, t->X, t->Y)) <= 90.0;
-  if (c.AutoMelee && FNow >= c.NextMelee) {
+  if (meleeDue) {
     c.NextMelee = FNow + 500;  // a failed swing is tried again soon
     if (d > kMeleeRange) c.HorsPorteeUntil = FNow + kFlagMs;
     else if (!facing) c.DosUntil = FNow + kFlagMs;

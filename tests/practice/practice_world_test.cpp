@@ -972,6 +972,25 @@ TEST_F(PracticeClassesTest, StealthShortensTheAggroSlowsTheWalkAndEndsOnAttack) 
   EXPECT_EQ(Last(3, "stealth"), "off");
 }
 
+TEST_F(PracticeClassesTest, AutoShotsGoOffWithoutAutoMeleeAndFlagATargetOutOfRange) {
+  TUnit& boar = Named("Sanglier de Durotar");
+  boar.HealthMax = boar.Health = 5000;
+  W.TargetUnit(1, boar.Id);
+  C(1).AutoRanged = true;  // shooting only: no swing is ever due
+  ASSERT_FALSE(C(1).AutoMelee);
+  Wait(4000);
+  int32_t shots = 0;
+  for (const TPracticeEvent& e : W.Log().Events())
+    if (e.Kind == "damage" && e.Text.rfind("Nyla Tir", 0) == 0) ++shots;
+  EXPECT_GE(shots, 2);
+  EXPECT_LT(boar.Health, 5000);
+  boar.TargetId = 0;  // it stays where it is put
+  boar.X = boar.HomeX = U(1).X + 4000;
+  boar.Y = boar.HomeY = U(1).Y;
+  Wait(2000);
+  EXPECT_GT(C(1).HorsPorteeUntil, W.Now());
+}
+
 TEST_F(PracticeClassesTest, TheWeaponBuffBearsTheWeaponsNameAndTheStoneskinTakesOffBlows) {
   TUnit& boar = Named("Sanglier du chaman");
   ASSERT_TRUE(W.CastSpell(5, 2, kBookSpell));
