@@ -556,6 +556,9 @@ void TPracticeWorld::TabTarget(int32_t ch) {
   std::vector<std::pair<double, int32_t>> found;
   for (const TUnit& u : FUnits) {
     if (u.Kind != TUnitKind::Creature || u.Dead || !u.Hostile) continue;
+    // A distance is never below either of its sides: farther than the range along x or y is out
+    // of range, and most creatures are.
+    if (std::abs(u.X - me.X) > kTabRange || std::abs(u.Y - me.Y) > kTabRange) continue;
     const double d = DistanceBetween(me, u);
     if (d <= kTabRange && std::fabs(BearingOffset(me, u.X, u.Y)) <= 90.0 && InSight(me, u)) found.emplace_back(d, u.Id);
   }

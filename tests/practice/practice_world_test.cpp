@@ -178,6 +178,28 @@ TEST_F(PracticeWorldTest, TabTargetsTheNearestHostileInFront) {
   EXPECT_TRUE(Logged("tab", "nothing in front"));
 }
 
+TEST_F(PracticeWorldTest, TabReachesExactlyItsRangeAlongEitherAxisAndSlantwise) {
+  Named("Scorpide ravageur").X = 100000;  // out of the way
+  TUnit& boar = Named("Sanglier de Durotar");
+  struct TCase {
+    double Dx, Dy, Heading;
+    bool Found;
+  };
+  const TCase cases[] = {
+      {kTabRange, 0, 0, true},           {kTabRange + 1, 0, 0, false},  {0, -kTabRange, 90, true},
+      {0, -kTabRange - 1, 90, false},    {2100, -2100, 45, true},       {2200, -2200, 45, false},
+      {-kTabRange, 0, 180, true},        {0, kTabRange + 1, 270, false},
+  };
+  for (const TCase& c : cases) {
+    boar.X = Me().X + c.Dx;
+    boar.Y = Me().Y + c.Dy;
+    Me().Heading = c.Heading;
+    W.ClearTarget(1);
+    W.TabTarget(1);
+    EXPECT_EQ(Me().TargetId, c.Found ? boar.Id : 0) << c.Dx << " " << c.Dy;
+  }
+}
+
 TEST_F(PracticeWorldTest, SpellKillsGivesExperienceAndALootableCorpse) {
   W.TabTarget(1);
   TUnit& boar = Named("Sanglier de Durotar");
