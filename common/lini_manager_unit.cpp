@@ -156,6 +156,7 @@ class TIniManager::TSectionReader {
       auto section = std::make_unique<TIniSection>(std::string(FName));
       TListOfPairOfStrings& keys = section->KeyList();
       if (FPairs.size() <= kFewPairs) {
+        keys.Reserve(FPairs.size());
         for (const auto& [key, value] : FPairs) keys.AddKeyValue(std::string(key), std::string(value));
       } else {
         std::vector<std::pair<std::string, std::string>> pairs;

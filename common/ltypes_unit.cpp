@@ -6,27 +6,39 @@ bool PairKeyLess(const std::pair<std::string, std::string>& a, const std::pair<s
   return a.first < b.first;
 }
 
+// Byte order, as std::string compares, without a library call for the short keys INI files hold.
+int CompareKeys(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  if (n > 16) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 }  // namespace
 
-int32_t TListOfPairOfStrings::GetIndex(const std::string& key) const { return GetIndex(key, 0, Size() - 1); }
-
-// Halves the range on every call, so the depth stays logarithmic.
-int32_t TListOfPairOfStrings::GetIndex(const std::string& key, int32_t lo, int32_t hi) const {
-  if (lo > hi) return lo;
-  const std::string& keyLo = FList[static_cast<size_t>(lo)]->Key;
-  const std::string& keyHi = FList[static_cast<size_t>(hi)]->Key;
-  if (key == keyLo) return lo;
-  if (key == keyHi) return hi;
-  if (key < keyLo) return lo;
-  if (key > keyHi) return hi + 1;
-  const int32_t mid = (lo + hi) / 2;
-  if (key < FList[static_cast<size_t>(mid)]->Key) return GetIndex(key, lo + 1, mid);
-  return GetIndex(key, mid, hi - 1);
+int32_t TListOfPairOfStrings::GetIndex(const std::string& key) const {
+  // Keys mostly come in order: past the last one is tried first.
+  const int32_t n = Size();
+  if (n == 0 || CompareKeys(FList.back()->Key, key) < 0) return n;
+  // The first key not less than key, halving the range with one comparison a step.
+  int32_t lo = 0, hi = n - 1;  // the last key is not less than key
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (CompareKeys(FList[static_cast<size_t>(mid)]->Key, key) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
 TPairOfStrings* TListOfPairOfStrings::Find(const std::string& key) const {
   const int32_t i = GetIndex(key);
-  if (i >= 0 && i < Size() && FList[static_cast<size_t>(i)]->Key == key) return FList[static_cast<size_t>(i)];
+  if (i < Size() && CompareKeys(FList[static_cast<size_t>(i)]->Key, key) == 0) return FList[static_cast<size_t>(i)];
   return nullptr;
 }
 
@@ -36,11 +48,12 @@ void TListOfPairOfStrings::AddKeyValue(const std::string& key, const std::string
     return;
   }
   if (value.empty()) M.Warning("LTypes_Unit:TListOfPairOfStrings.add: data vide");
-  if (TPairOfStrings* pair = Find(key)) {
-    pair->Value = value;
+  const int32_t at = GetIndex(key);
+  if (at < Size() && CompareKeys(FList[static_cast<size_t>(at)]->Key, key) == 0) {
+    FList[static_cast<size_t>(at)]->Value = value;
     return;
   }
-  Insert(GetIndex(key), std::make_unique<TPairOfStrings>(key, value));
+  Insert(at, std::make_unique<TPairOfStrings>(key, value));
 }
 
 // Loading a large file pair by pair would shift the array once per key; this sorts once and

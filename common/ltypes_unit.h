@@ -114,6 +114,9 @@ class TMyList {
   }
   T* Items(int32_t index) const { return GetItem(index); }
 
+  // Room for n entries without growing again (a list about to be filled).
+  void Reserve(size_t n) { FList.reserve(n); }
+
   // Number of entries, null entries included.
   int32_t GetCount() const {
     if (FDisposed) {
@@ -223,6 +226,7 @@ class TListOfPairOfStrings : private TMyList<TPairOfStrings> {
   using TMyList::Id;
   using TMyList::IndexOf;
   using TMyList::Items;
+  using TMyList::Reserve;
 
   // Replaces the value of a present key, else inserts the pair at its sorted place.
   void AddKeyValue(const std::string& key, const std::string& value);
@@ -235,7 +239,6 @@ class TListOfPairOfStrings : private TMyList<TPairOfStrings> {
   int32_t GetIndex(const std::string& key) const;
 
  private:
-  int32_t GetIndex(const std::string& key, int32_t lo, int32_t hi) const;
   // The pair stored under key, or null; never reports.
   TPairOfStrings* Find(const std::string& key) const;
 };

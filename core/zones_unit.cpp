@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -749,8 +750,12 @@ bool LoadRouteFile(TGraph& AGraph, const std::string& FileName) {
       vertexOf.push_back(AGraph.Add(std::make_unique<TGraphSommet>(x, y)));
     return vertexOf[static_cast<size_t>(id)];
   };
+  std::string section = "arete-";
+  constexpr size_t kPrefix = 6;  // "arete-"
   for (int32_t n = 1;; ++n) {
-    const std::string section = "arete-" + std::to_string(n);
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    section.replace(kPrefix, std::string::npos, digits, static_cast<size_t>(end - digits));
     // One look-up for the four numbers. A section Get finds matches the name ignoring case, so
     // SectionExist is asked only when there is none.
     const TIniSection* found = ini.FindSection(section);

@@ -267,22 +267,30 @@ class TEventCounter {
   void Add(const practice::TPracticeEvent& e) {
     // The log line "time character kind text", in storage kept from one event to the next.
     std::string& line = FLine;
-    char number[24];
-    line.assign(number, std::to_chars(number, number + sizeof number, e.Time).ptr);
-    line += ' ';
-    line.append(number, std::to_chars(number, number + sizeof number, e.Character).ptr);
-    line += ' ';
-    line += e.Kind;
-    line += ' ';
-    line += e.Text;
-    if (FOut.is_open()) FOut << line << '\n';
-    // A text holding a line break makes two lines of the log, counted as such.
-    const std::string_view all(line);
-    for (size_t from = 0;;) {
-      const size_t end = all.find('\n', from);
-      CountLine(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
-      if (end == std::string_view::npos) break;
-      from = end + 1;
+    const bool oneLine = e.Kind.find('\n') == std::string::npos && e.Text.find('\n') == std::string::npos;
+    if (oneLine && !FOut.is_open()) {
+      // Read back, that line would give this character and "kind text": counted without it.
+      line.assign(e.Kind).append(1, ' ').append(e.Text);
+      for (size_t k = 0; k < FChars.size(); ++k)
+        if (e.Character == FChars[k]) CountEventText(line, FCounts[k]);
+    } else {
+      char number[24];
+      line.assign(number, std::to_chars(number, number + sizeof number, e.Time).ptr);
+      line += ' ';
+      line.append(number, std::to_chars(number, number + sizeof number, e.Character).ptr);
+      line += ' ';
+      line += e.Kind;
+      line += ' ';
+      line += e.Text;
+      if (FOut.is_open()) FOut << line << '\n';
+      // A text holding a line break makes two lines of the log, counted as such.
+      const std::string_view all(line);
+      for (size_t from = 0;;) {
+        const size_t end = all.find('\n', from);
+        CountLine(all.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+        if (end == std::string_view::npos) break;
+        from = end + 1;
+      }
     }
     FLedger.Note(e);
     if (FForeign.empty() && (e.Kind == "key" || e.Kind == "click" || e.Kind == "chat") && e.Character != 0 &&

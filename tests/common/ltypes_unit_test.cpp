@@ -182,24 +182,36 @@ TEST_F(TListOfPairOfStringsTest, GetIndexIsTheInsertionPlaceForEveryKey) {
   TListOfPairOfStrings empty("E");
   EXPECT_EQ(empty.GetIndex("x"), 0);
 
+  // Short keys, and long ones that share their first 17 bytes; letters of both cases and a byte
+  // above 127: byte order throughout.
   std::mt19937 gen(7);
+  const std::string alphabet = "abcdefAB\xE9";
+  const std::string longStart(17, 'k');
+  auto randomKey = [&] {
+    std::string k = gen() % 3 == 0 ? longStart : std::string();
+    for (size_t n = 1 + gen() % 3; n > 0; --n) k += alphabet[gen() % alphabet.size()];
+    return k;
+  };
   for (int size = 1; size <= 40; ++size) {
     TListOfPairOfStrings list("P");
     std::vector<std::string> keys;
     while (static_cast<int>(keys.size()) < size) {
-      std::string k(1 + gen() % 3, 'a');
-      for (char& c : k) c = static_cast<char>('a' + gen() % 6);
+      const std::string k = randomKey();
       if (std::find(keys.begin(), keys.end(), k) != keys.end()) continue;
       keys.push_back(k);
       list.AddKeyValue(k, "v");
     }
     std::sort(keys.begin(), keys.end());
     ASSERT_EQ(Keys(list), keys);
-    for (const char* probe : {"", "a", "aa", "b", "cab", "f", "fff", "zzz"}) {
-      const auto expected = std::lower_bound(keys.begin(), keys.end(), std::string(probe)) - keys.begin();
+    std::vector<std::string> probes{"", "a", "aa", "b", "cab", "f", "fff", "zzz", longStart, longStart + "zz"};
+    for (int i = 0; i < 20; ++i) probes.push_back(randomKey());
+    for (const std::string& probe : probes) {
+      const auto expected = std::lower_bound(keys.begin(), keys.end(), probe) - keys.begin();
       ASSERT_EQ(list.GetIndex(probe), expected) << "size " << size << " probe " << probe;
+      const bool present = std::binary_search(keys.begin(), keys.end(), probe);
+      ASSERT_EQ(list.KeyExist(probe), present) << "size " << size << " probe " << probe;
     }
-    EXPECT_EQ(list.GetIndex("zzzz"), size);
+    EXPECT_EQ(list.GetIndex("\xFF"), size);  // past every key
   }
 }
 

@@ -147,13 +147,16 @@ TEST_F(TarnixSimTest, TheFiguresAreThoseOfTheWorldsEventLog) {
   EXPECT_NE(r.Out.find("\"Task\":\"fish\""), std::string::npos);
 }
 
+// The third run writes no events file: its figures, counted without the log lines, are the same.
 TEST_F(TarnixSimTest, TheSameSeedReplaysTheSameRun) {
   std::vector<std::string> logs, reports;
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < 3; ++run) {
     const fs::path events = FDir / ("events" + std::to_string(run) + ".txt");
-    const TResult r = Sim({"--data", kData, "--minutes", "2", "--seed", "7", "--json", "--events", events.string()});
+    std::vector<std::string> args{"--data", kData, "--minutes", "2", "--seed", "7", "--json"};
+    if (run < 2) args.insert(args.end(), {"--events", events.string()});
+    const TResult r = Sim(args);
     ASSERT_EQ(r.Code, 0) << r.Err;
-    logs.push_back(ReadAll(events));
+    if (run < 2) logs.push_back(ReadAll(events));
     // Everything but the wall clock and the memory.
     reports.push_back(std::regex_replace(
         r.Out, std::regex("\"(WallSeconds|SpeedRatio|PeakMemoryKb|MemoryAfterFirstHourKb|MemoryAtEndKb)\":[0-9.]+"),
@@ -162,6 +165,7 @@ TEST_F(TarnixSimTest, TheSameSeedReplaysTheSameRun) {
   EXPECT_FALSE(logs[0].empty());
   EXPECT_EQ(logs[0], logs[1]);
   EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_EQ(reports[0], reports[2]);
 }
 
 // The acting half end to end: each class of the shipped scenario, switched on with F1 on its farm
