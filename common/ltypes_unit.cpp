@@ -6,13 +6,11 @@ bool PairKeyLess(const std::pair<std::string, std::string>& a, const std::pair<s
   return a.first < b.first;
 }
 
-// Byte order, as std::string compares, without a library call for the short keys INI files hold.
+// Negative, zero or positive, in byte order as std::string compares, without a library call for
+// the short keys INI files hold.
 int CompareKeys(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
-  if (n > 16) {
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  }
+  if (n > 16) return a.compare(b);
   for (size_t i = 0; i < n; ++i) {
     const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
     if (x != y) return x < y ? -1 : 1;
@@ -36,9 +34,10 @@ int32_t TListOfPairOfStrings::GetIndex(const std::string& key) const {
   return lo;
 }
 
-TPairOfStrings* TListOfPairOfStrings::Find(const std::string& key) const {
-  const int32_t i = GetIndex(key);
-  if (i < Size() && CompareKeys(FList[static_cast<size_t>(i)]->Key, key) == 0) return FList[static_cast<size_t>(i)];
+TPairOfStrings* TListOfPairOfStrings::Find(const std::string& key) const { return PairAt(GetIndex(key), key); }
+
+TPairOfStrings* TListOfPairOfStrings::PairAt(int32_t at, const std::string& key) const {
+  if (at < Size() && CompareKeys(FList[static_cast<size_t>(at)]->Key, key) == 0) return FList[static_cast<size_t>(at)];
   return nullptr;
 }
 
@@ -49,8 +48,8 @@ void TListOfPairOfStrings::AddKeyValue(const std::string& key, const std::string
   }
   if (value.empty()) M.Warning("LTypes_Unit:TListOfPairOfStrings.add: data vide");
   const int32_t at = GetIndex(key);
-  if (at < Size() && CompareKeys(FList[static_cast<size_t>(at)]->Key, key) == 0) {
-    FList[static_cast<size_t>(at)]->Value = value;
+  if (TPairOfStrings* pair = PairAt(at, key)) {
+    pair->Value = value;
     return;
   }
   Insert(at, std::make_unique<TPairOfStrings>(key, value));

@@ -241,4 +241,6 @@ class TListOfPairOfStrings : private TMyList<TPairOfStrings> {
  private:
   // The pair stored under key, or null; never reports.
   TPairOfStrings* Find(const std::string& key) const;
+  // The pair at index at (a GetIndex answer) when it holds key, else null.
+  TPairOfStrings* PairAt(int32_t at, const std::string& key) const;
 };

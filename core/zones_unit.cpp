@@ -751,11 +751,11 @@ bool LoadRouteFile(TGraph& AGraph, const std::string& FileName) {
     return vertexOf[static_cast<size_t>(id)];
   };
   std::string section = "arete-";
-  constexpr size_t kPrefix = 6;  // "arete-"
+  const size_t prefix = section.size();
   for (int32_t n = 1;; ++n) {
     char digits[12];
     const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    section.replace(kPrefix, std::string::npos, digits, static_cast<size_t>(end - digits));
+    section.replace(prefix, std::string::npos, digits, static_cast<size_t>(end - digits));
     // One look-up for the four numbers. A section Get finds matches the name ignoring case, so
     // SectionExist is asked only when there is none.
     const TIniSection* found = ini.FindSection(section);
