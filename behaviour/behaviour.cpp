@@ -21,6 +21,7 @@ void TCreature::OnFarmTimer() {
 
 void TCreature::IA() {
   TDeclareScope scope("TTarnix_Form.IA");
+  FParentCreatureManager->KMManager->SurveillerLigneDeDiscussion();
   if (GererMort()) return;
   if (ConditionsDeDeciblage()) {
     Deciblage();

@@ -80,12 +80,17 @@ void TPecheManager::PasDeBouchon() {
   // A window gone has said so already: the cycle just ends.
   if (FParentCreatureManager->KMManager->FenetreWowIndisponible()) return FinirCycle();
   M.Mess("Bouchon non trouvé, réinitialisation du cycle");
+  if (++FLancersSansBouchon >= kLancersSansBouchon) {
+    FLancersSansBouchon = 0;
+    FParentCreatureManager->KMManager->BasculerLigneDeDiscussion("Pas de bouchon après plusieurs lancers");
+  }
   Attendre(TEtape::Fin, 1500);
 }
 
 void TPecheManager::BouchonTrouve() {
   TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
   km.RendreSouris();
+  FLancersSansBouchon = 0;
   ZoneBouchon = km.ResultatRecherchePrecise();
   km.SetMousePos(CONST_WOW_EMPTY_NEUTRAL_POINT);
   if (km.FenetreWowIndisponible()) return FinirCycle();

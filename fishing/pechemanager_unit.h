@@ -55,6 +55,9 @@ class TPecheManager {
   // The pause between two pieces of a search (a column of the grid, a few probes of the spot).
   static constexpr uint32_t kPasRecherche = 10;
   static constexpr int32_t kSondesParPas = 5;
+  // Casts in a row without a bobber after which the chat line is taken to be stuck open (a lost
+  // Enter): the cast command then never reaches the game.
+  static constexpr int32_t kLancersSansBouchon = 3;
 
  private:
   enum class TEtape { Ligne, Recherche, Grille, Tache, Surveillance, Fin };
@@ -69,4 +72,5 @@ class TPecheManager {
   TCreatureManager* FParentCreatureManager;
   int32_t FPrecisionDeVariationPixelPourFerrer = CONST_POURCENTAGECHECKSUMBOUCHONPOURFERRER;
   int32_t FSommeDeControleCurseurPeche = 0;
+  int32_t FLancersSansBouchon = 0;
 };

@@ -84,10 +84,18 @@ void TKeyboardAndMouseManager::SendInConsole(const std::string& AText) {
   const plat::WindowHandle w = WowHandle();
   // A clipboard that another program holds open keeps its old content: pasting it would type that
   // text (the previous command, or the user's own) into the game's chat line. The command is dropped.
-  if (!plat::Clipboard().SetText(AText)) {
-    M.Mess("Presse-papiers occupé : commande non envoyée :", AText);
-    return;
+  // A program holding the clipboard open usually lets go within a few milliseconds.
+  constexpr int kEssais = 5;
+  int essai = 1;
+  while (!plat::Clipboard().SetText(AText)) {
+    if (essai == kEssais) {
+      M.Mess("Presse-papiers occupé : commande non envoyée :", AText);
+      return;
+    }
+    ++essai;
+    plat::Clock().Sleep(40);
   }
+  ++FCommandesSansEffet;
   SendKey(w, plat::VK_RETURN_);
   plat::Clock().Sleep(10);
   SendCtrlDown(w);
@@ -98,6 +106,26 @@ void TKeyboardAndMouseManager::SendInConsole(const std::string& AText) {
   plat::Clock().Sleep(10);
   SendKey(w, plat::VK_RETURN_);
   plat::Clock().Sleep(10);
+}
+
+void TKeyboardAndMouseManager::BasculerLigneDeDiscussion(const char* why) {
+  M.Mess(std::string(why) + " : ligne de discussion peut-être restée ouverte, Entrée envoyée");
+  SendKey(WowHandle(), plat::VK_RETURN_);
+  plat::Clock().Sleep(10);
+  FCommandesSansEffet = 0;
+}
+
+void TKeyboardAndMouseManager::SurveillerLigneDeDiscussion() {
+  const TCreature& p = *FParentCreatureManager->Player;
+  TEffets now{p.Position, p.Power, p.Health, p.HasTarget() ? p.Target->Name : std::string(), p.Buffs, p.EstAssis,
+              p.IsCastingOrChanelingASpell()};
+  const TEffets& was = FEffets;
+  const bool effet = now.Position != was.Position || now.Power != was.Power || now.Health > was.Health ||
+                     now.Cible != was.Cible || now.Buffs != was.Buffs || now.Assis != was.Assis ||
+                     (now.Incante && !was.Incante);
+  FEffets = std::move(now);
+  if (effet) FCommandesSansEffet = 0;
+  else if (FCommandesSansEffet >= kCommandesSansEffet) BasculerLigneDeDiscussion("Commandes sans effet");
 }
 
 void TKeyboardAndMouseManager::SendNourrirFamilier() {

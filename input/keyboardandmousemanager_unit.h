@@ -36,7 +36,19 @@ class TKeyboardAndMouseManager {
   void SetMousePos(int32_t X, int32_t Y);
   void SetMousePos(plat::TPoint APoint);
   // Types a chat-line command through the clipboard: Enter, Ctrl+V, Enter (about 50 ms).
+  // A clipboard that another program holds is tried again a few times, 40 ms apart, before the
+  // command is given up (said in the trace).
   void SendInConsole(const std::string& AText);
+  // One Enter on its own: closes the chat line when a lost Enter left it open, opens it otherwise.
+  // why: what made the program think so, said in the trace.
+  void BasculerLigneDeDiscussion(const char* why);
+  // Once per decision of the character. A lost Enter leaves the chat line open between commands:
+  // every later command then opens it instead of sending what it typed, and nothing takes effect.
+  // The block does not show the chat line, so it is judged by effect: after kCommandesSansEffet
+  // commands in a row with no sign of any (a move, a cast, power, buffs, target or seat changed,
+  // health rose), one Enter; if that was wrong, as many more commands without effect undo it.
+  void SurveillerLigneDeDiscussion();
+  static constexpr int32_t kCommandesSansEffet = 8;
   void SendNourrirFamilier();
   void ToggleMap();
   // Tab to the nearest enemy; the target record is then awaited.
@@ -143,6 +155,16 @@ class TKeyboardAndMouseManager {
   // Who holds the mouse for a search in pieces (PrendreSouris), nullptr when nobody does.
   static TKeyboardAndMouseManager* FSourisPrisePar;
   bool FFenetrePerdueSignalee = false;
+  // What the block showed of the commands' effects at the last decision, and the commands sent
+  // since the last effect seen.
+  struct TEffets {
+    TInt64Point Position;
+    int32_t Power = 0, Health = 0;
+    std::string Cible;
+    std::vector<std::string> Buffs;
+    bool Assis = false, Incante = false;
+  } FEffets;
+  int32_t FCommandesSansEffet = 0;
   // The grid search under way (CommencerRechercheCurseur).
   struct TGrille {
     plat::TRect Zone;

@@ -117,6 +117,11 @@ bool TDeplacementManager::EstTresProcheDe(int64_t X, int64_t Y, int64_t DestX, i
 // --- Steering -------------------------------------------------------------------------------------
 
 void TDeplacementManager::BougeADe() {
+  if (++FPasSansBouger >= kPasAvantLigneOuverte) {
+    FPasSansBouger = 0;
+    TCreatureManager* cm = FParentCreature->ParentCreatureManager();
+    if (cm && cm->KMManager) cm->KMManager->BasculerLigneDeDiscussion("Aucun mouvement malgré les touches");
+  }
   Mouvement_MoveForward();
   ++BougeADeCount;
   if (BougeADeCount <= 5) return;
@@ -135,6 +140,7 @@ void TDeplacementManager::MoveStraightTo(int64_t DestX, int64_t DestY) {
     BougeADe();
   } else {
     BougeADeCount = 1;
+    FPasSansBouger = 0;
     Orientation = CalculerOrientation(OldPosition.X, OldPosition.Y, p.X, p.Y);
     OldPosition = p;
     TurnTo(CalculerOrientation(p.X, p.Y, DestX, DestY));

@@ -83,4 +83,11 @@ class TDeplacementManager {
 
   TCreature* FParentCreature;
   bool FNoWayReported = false;
+  // Steps walked in a row without the position changing. Past kPasAvantLigneOuverte, the chat line
+  // may have been left open by a lost Enter (keys then type into it, and nothing moves): one Enter
+  // closes it. If it was not open, the next stretch of as many still steps opens and closes it again.
+  int32_t FPasSansBouger = 0;
+
+ public:
+  static constexpr int32_t kPasAvantLigneOuverte = 15;
 };

@@ -155,6 +155,8 @@ class SimPlatform final : public plat::IPlatform,
   // Top-level windows front to back (alive only).
   const std::vector<WindowHandle>& ZOrder() const { return FZOrder; }
   void SetScreenSize(int32_t width, int32_t height);
+  // The next `calls` attempts to set the clipboard fail, as when another program holds it open.
+  void SetClipboardBusy(int32_t calls) { FClipboardBusyCalls = calls; }
   void SetDesktopColor(TColor c) { FDesktopColor = c; }
   void SetBitsPerPixel(int32_t bits) { FBitsPerPixel = bits; }
   // Sockets created from now on send nowhere and count what they were given.
@@ -238,9 +240,14 @@ class SimPlatform final : public plat::IPlatform,
   TPoint CursorHotSpot(CursorHandle cursor) override;
   // IClipboard
   bool SetText(const std::string& text) override {
+    if (FClipboardBusyCalls > 0) {
+      --FClipboardBusyCalls;
+      return false;
+    }
     FClipboard = text;
     return true;
   }
+
   std::string GetText() override { return FClipboard; }
   // IScreen
   TPoint ScreenSize() override { return FScreenSize; }
@@ -314,6 +321,7 @@ class SimPlatform final : public plat::IPlatform,
   };
   std::vector<HotKey> FHotKeys;
   std::string FClipboard;
+  int32_t FClipboardBusyCalls = 0;
   std::mt19937_64 FRandom;
   char FDecimalSeparator = ',';
   std::unique_ptr<SimToolkit> FToolkit;

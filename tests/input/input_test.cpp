@@ -56,6 +56,29 @@ TEST_F(InputTest, ChatCommandsAreTypedThroughTheClipboardWithTenMillisecondPause
   EXPECT_EQ(Sim().Now(), t + 50);
 }
 
+TEST_F(InputTest, ABusyClipboardIsTriedAgainBeforeTheCommandIsGivenUp) {
+  struct Case {
+    int32_t busy;
+    bool sent;
+  };
+  for (const Case c : {Case{1, true}, Case{4, true}, Case{5, false}}) {
+    Sim().Window(window)->KeyLog.clear();
+    plat::Clipboard().SetText("");
+    Sim().SetClipboardBusy(c.busy);
+    const uint64_t t = Sim().Now();
+    km->SendInConsole("/script ClearTarget()");
+    SCOPED_TRACE(c.busy);
+    EXPECT_EQ(plat::Clipboard().GetText(), c.sent ? "/script ClearTarget()" : "");
+    // Nothing is typed until the text is on the clipboard: no stale paste.
+    if (c.sent) {
+      ASSERT_EQ(KeyLog().size(), 8u);
+      EXPECT_EQ(KeyLog()[0].Time, t + 40 * static_cast<uint64_t>(c.busy));
+    } else {
+      EXPECT_TRUE(KeyLog().empty());
+    }
+  }
+}
+
 TEST_F(InputTest, ClickWithoutCoordinatesClicksWhereTheCursorIs) {
   plat::Mouse().SetCursorPos({300, 300});
   const uint64_t t = Sim().Now();

@@ -545,8 +545,9 @@ TEST_F(TarnixSimTest, FaultsInjectedIntoWholeRunsBreakNoInvariant) {
       for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
       return n;
     };
+    // A busy clipboard is tried again: a command is given up (and said) only after five busy tries.
     if (kinds == "clipboard") {
-      EXPECT_EQ(said("Presse-papiers occupé : commande non envoyée : /"), Figure(r.Out, kinds));
+      EXPECT_LE(said("Presse-papiers occupé : commande non envoyée : /") * 5, Figure(r.Out, kinds));
     }
     if (kinds == "foreground") {
       EXPECT_EQ(said("Premier plan refusé pour la fenêtre du jeu"), Figure(r.Out, kinds));
