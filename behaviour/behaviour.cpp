@@ -23,6 +23,7 @@ void TCreature::IA() {
   TDeclareScope scope("TTarnix_Form.IA");
   FParentCreatureManager->KMManager->SurveillerLigneDeDiscussion();
   if (GererMort()) return;
+  if (GererDanger()) return;
   if (ConditionsDeDeciblage()) {
     Deciblage();
     return;
@@ -93,7 +94,9 @@ bool TCreature::ConditionsDeDeciblage() {
   }
   if (&t == this) return drop("Deciblage : moi meme");
   if (pet && !pet->Name.empty() && t.Name == pet->Name) return drop("Deciblage : pet");
-  if (t.IsElite) return drop("Deciblage : cible elite");
+  // An elite that is already on the character is fought when the fight can be won (else it is run
+  // from, before this): dropping it would leave the character beaten without hitting back.
+  if (t.IsElite && !(InCombat() && CombatGagnable(t))) return drop("Deciblage : cible elite");
   if (!InCombat() && static_cast<int32_t>(t.Level) - GetLevel() > 5) return drop("Deciblage : cible trop haut niveau");
   // An assistant never loots: its dead target would otherwise be kept for good (and with it a
   // target, it neither follows nor asks for the next one).
@@ -123,11 +126,15 @@ void TCreature::Deciblage() {
 bool TCreature::GererMort() {
   TDeclareScope scope("TCreature.GererMort");
   const bool dead = IsDead;
-  if (!dead) return false;
+  if (!dead) {
+    FMortNotee = false;
+    return false;
+  }
   TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
   TDeplacementManager& dm = *DeplacementManager;
   const TInt64Point corpse = dm.PositionDuCorps;
   if (!ChercheBuff("Fantôme")) {
+    NoterMort();
     M.Mess("MORT A : " + std::to_string(corpse.X) + " , " + std::to_string(corpse.Y));
     const plat::TPoint release = km.OrvaneCoordsToScreenCoords(520, 180);
     plat::Clock().Sleep(3000);
@@ -136,8 +143,10 @@ bool TCreature::GererMort() {
   }
   const bool ghost = ChercheBuff("Fantôme");
   const bool corpseKnown = corpse.X != 0 && corpse.Y != 0;
-  if (ghost && corpseKnown && Distance(Position, corpse) >= CONST_DISTANCECORPSPOURREZ) {
-    dm.MoveTo(corpse);
+  if (ghost && corpseKnown && !PeutSeRelever(corpse)) {
+    // Near the chosen point and still not allowed to rise: the last stretch is toward the corpse.
+    const TInt64Point rise = PointDeResurrection(corpse);
+    dm.MoveTo(TDeplacementManager::EstTresProcheDe(Position.X, Position.Y, rise.X, rise.Y) ? corpse : rise);
   } else if (ghost && corpseKnown) {
     dm.Mouvement_Stop();
     km.MouseClick(km.OrvaneCoordsToScreenCoords(513, 180), true, 0);
@@ -146,6 +155,7 @@ bool TCreature::GererMort() {
     IlFautDepecer = false;
     ++CtNbMorts;
     M.Suivi(5, "nb morts ", CtNbMorts);
+    ArreterApresMorts();
   }
   return dead;
 }

@@ -54,6 +54,7 @@ TCreature::~TCreature() { M.Mess("TCreature.destroy"); }
 
 void TCreature::SetBotActif(bool value) {
   FBotActif = value;
+  if (value) RaisonArret.clear();
   GererTimers();
   if (value) plat::Windows().SetForegroundWindow(FParentCreatureManager->WowHandle);
 }

@@ -132,6 +132,18 @@ class TCreature : public TCreatureSimple {
   bool ConditionsDeDeciblage();
   void Deciblage();
   bool GererMort();
+  // Attacked by what it must not fight and cannot beat: runs back along its farm cycle until out of
+  // combat. True while it runs.
+  bool GererDanger();
+  // A creature the character must not start on: an elite, or one more than five levels above it.
+  bool CibleAEviter(const TCreatureSimple& t) const;
+  // A fight with that target that the block says it can win: the target nearly dead while the
+  // character is not, or far healthier than the target.
+  bool CombatGagnable(const TCreatureSimple& t) const;
+  // Why Tarnix itself stopped the character's automation ("" when it did not).
+  std::string RaisonArret;
+  static constexpr int32_t kMortsAvantArret = 3;
+  static constexpr TTick kFenetreMortsMs = 15 * 60 * 1000;
   bool GererDeplacement();
   // The leader's orders in assist mode ("go", "stop", "inventaire", "use N"); always false.
   bool GererOrdres();
@@ -268,6 +280,19 @@ class TCreature : public TCreatureSimple {
   TTick FChefImmobileDepuis = 0;
   static constexpr TTick kChefImmobileMs = 3000;
   bool FWaitingForInfoSaid = false;
+  // Death: noted once per death, where and to what; the stop after too many in a row.
+  void NoterMort();
+  void ArreterApresMorts();
+  // The point at which a ghost accepts to rise: near its corpse, away from a danger noted there.
+  bool PeutSeRelever(const TInt64Point& corpse) const;
+  TInt64Point PointDeResurrection(const TInt64Point& corpse) const;
+  bool FMortNotee = false;
+  std::vector<TTick> FMorts;
+  bool FEnFuite = false;
+  TTick FFuiteDepuis = 0;
+  static constexpr TTick kFuiteMaxMs = 60000;
+  // A ghost rises at least this far from the danger it died to.
+  static constexpr double kDistanceDangerResurrection = 2000;
   bool FPasDeChefDit = false;
   std::string FMissingRoutineSaid;
 

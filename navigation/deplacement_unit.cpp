@@ -1,5 +1,6 @@
 #include "navigation/deplacement_unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -216,12 +217,101 @@ void TDeplacementManager::GestionMouvement(bool InInstance) {
     const TGraphSommet* target = cycle.Point(zone->GetCycleFarmCurrentIndex());
     CurrentDestination = plat::TPoint{static_cast<int32_t>(target->X), static_cast<int32_t>(target->Y)};
     if (EstTresProcheDe(p.X, p.Y, CurrentDestination.X, CurrentDestination.Y)) {
-      zone->SetCycleFarmCurrentIndex((zone->GetCycleFarmCurrentIndex() + 1) % cycle.Count());
+      AvancerDansLeCycle(*zone, p);
       target = cycle.Point(zone->GetCycleFarmCurrentIndex());
-      CurrentDestination = plat::TPoint{static_cast<int32_t>(target->X), static_cast<int32_t>(target->Y)};
+      const plat::TPoint next{static_cast<int32_t>(target->X), static_cast<int32_t>(target->Y)};
+      if (next.X == CurrentDestination.X && next.Y == CurrentDestination.Y) {
+        // Dangers on both sides: the character waits at this point until one is forgotten.
+        Mouvement_Stop();
+        return;
+      }
+      CurrentDestination = next;
       M.Mess("Nouvelle destination du cycle de Farm ", CurrentDestination.X, CurrentDestination.Y);
       zone->CurrentPath.reset();
     }
   }
   MoveTo(CurrentDestination.X, CurrentDestination.Y);
+}
+
+// --- Dangers on the way ---------------------------------------------------------------------------
+
+void TDeplacementManager::OublierDangersPasses() {
+  const TTick now = CurrentTick();
+  std::erase_if(Dangers, [now](const TDanger& d) { return d.Until <= now; });
+}
+
+void TDeplacementManager::NoterDanger(const TInt64Point& Where, const std::string& Nom) {
+  OublierDangersPasses();
+  if (Where.X == 0 && Where.Y == 0) return;
+  const TTick until = CurrentTick() + kDureeDangerMs;
+  bool known = false;
+  for (TDanger& d : Dangers)
+    if (Distance(d.Position, Where) < kRayonDanger) {
+      d.Until = until;
+      known = true;
+    }
+  if (!known) Dangers.push_back(TDanger{Where, until, Nom});
+  M.Mess("Danger : " + Nom + " en " + std::to_string(Where.X) + " , " + std::to_string(Where.Y) +
+         ", le cycle de farm l'evite pour un temps");
+  // Heading for it: back the way it came, the stretch behind was walked safely.
+  TZone* zone = ZoneManager->GetCurrentZone();
+  const TInt64Point from = FParentCreature->Position;
+  if (!zone || !zone->CycleFarm || zone->CycleFarm->Count() == 0) return;
+  const int32_t index = zone->GetCycleFarmCurrentIndex();
+  if (index < 0 || index >= zone->CycleFarm->Count()) return;
+  const TGraphSommet* heading = zone->CycleFarm->Point(index);
+  if (!TronconDangereux(from, Int64Point(heading->X, heading->Y))) return;
+  const int32_t n = zone->CycleFarm->Count();
+  SensDuCycle = -SensDuCycle;
+  zone->SetCycleFarmCurrentIndex(((index + SensDuCycle) % n + n) % n);
+  zone->CurrentPath.reset();
+}
+
+const TDeplacementManager::TDanger* TDeplacementManager::DangerPres(const TInt64Point& Where, double Range) const {
+  const TTick now = CurrentTick();
+  const TDanger* best = nullptr;
+  double bestDistance = Range;
+  for (const TDanger& d : Dangers) {
+    const double distance = Distance(d.Position, Where);
+    if (d.Until > now && distance <= bestDistance) best = &d, bestDistance = distance;
+  }
+  return best;
+}
+
+bool TDeplacementManager::TronconDangereux(const TInt64Point& A, const TInt64Point& B) const {
+  const TTick now = CurrentTick();
+  const double ax = static_cast<double>(A.X), ay = static_cast<double>(A.Y);
+  const double dx = static_cast<double>(B.X) - ax, dy = static_cast<double>(B.Y) - ay;
+  const double length2 = dx * dx + dy * dy;
+  for (const TDanger& d : Dangers) {
+    if (d.Until <= now) continue;
+    const double px = static_cast<double>(d.Position.X) - ax, py = static_cast<double>(d.Position.Y) - ay;
+    const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    if (std::hypot(px - t * dx, py - t * dy) < kRayonDanger) return true;
+  }
+  return false;
+}
+
+void TDeplacementManager::AvancerDansLeCycle(TZone& zone, const TInt64Point& From) {
+  OublierDangersPasses();
+  const TCycle& cycle = *zone.CycleFarm;
+  const int32_t n = cycle.Count();
+  const int32_t here = zone.GetCycleFarmCurrentIndex();
+  auto step = [&](int32_t sens) { return ((here + sens) % n + n) % n; };
+  auto safe = [&](int32_t index) {
+    const TGraphSommet* pt = cycle.Point(index);
+    return !TronconDangereux(From, Int64Point(pt->X, pt->Y));
+  };
+  int32_t next = step(SensDuCycle);
+  if (!safe(next)) {
+    SensDuCycle = -SensDuCycle;
+    next = step(SensDuCycle);
+    if (!safe(next)) {
+      if (!FCycleBloqueDit) M.Mess("Cycle de farm : un danger de chaque cote, attente");
+      FCycleBloqueDit = true;
+      return;
+    }
+  }
+  FCycleBloqueDit = false;
+  zone.SetCycleFarmCurrentIndex(next);
 }

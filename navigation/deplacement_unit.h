@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/ltypes_unit.h"
 #include "core/zones_unit.h"
@@ -60,6 +62,25 @@ class TDeplacementManager {
 
   TCreature* ParentCreature() const { return FParentCreature; }
 
+  // A place where something the character must not fight stands (where it was attacked or killed),
+  // avoided by the farm cycle until Until.
+  struct TDanger {
+    TInt64Point Position;
+    uint64_t Until = 0;
+    std::string Nom;
+  };
+  static constexpr int64_t kRayonDanger = 3000;
+  static constexpr uint64_t kDureeDangerMs = 10 * 60 * 1000;
+  // Notes the danger and turns the farm cycle round, so that the character walks back the way it came.
+  void NoterDanger(const TInt64Point& Where, const std::string& Nom);
+  // The nearest danger still remembered within Range of the point, or nullptr.
+  const TDanger* DangerPres(const TInt64Point& Where, double Range) const;
+  // The straight way from A to B passes within kRayonDanger of a remembered danger.
+  bool TronconDangereux(const TInt64Point& A, const TInt64Point& B) const;
+  // The way the farm cycle is walked: +1 forward, -1 backward.
+  int32_t SensDuCycle = 1;
+  std::vector<TDanger> Dangers;
+
   std::unique_ptr<TZoneManager> ZoneManager;
   TInt64Point OldPosition{0, 0};
   TInt64Point PositionDuCorps{0, 0};
@@ -80,6 +101,11 @@ class TDeplacementManager {
   // Nothing to walk to this step: keys released, said once until there is a way again.
   void NoWay(const char* Why);
   void ToggleMap();
+  // The next point of the farm cycle in the way it is walked, turning round (or staying) before a
+  // stretch with a danger on it.
+  void AvancerDansLeCycle(TZone& zone, const TInt64Point& From);
+  void OublierDangersPasses();
+  bool FCycleBloqueDit = false;
 
   TCreature* FParentCreature;
   bool FNoWayReported = false;

@@ -1,0 +1,90 @@
+// What a character must not fight: it runs from it, remembers where it was beaten, rises away from
+// its killer, and stops when it keeps dying.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/lutils_unit.h"
+#include "core/zones_unit.h"
+#include "creatures/creatures_unit.h"
+#include "diagnostics/ldebug_unit.h"
+#include "diagnostics/ltrace_unit.h"
+#include "navigation/deplacement_unit.h"
+
+bool TCreature::CibleAEviter(const TCreatureSimple& t) const {
+  return t.IsElite || static_cast<int32_t>(t.Level) - GetLevel() > 5;
+}
+
+bool TCreature::CombatGagnable(const TCreatureSimple& t) const {
+  const double mine = HealthRatio(), its = t.HealthRatio();
+  return (its <= 0.25 && mine >= 0.4) || its + 0.5 <= mine;
+}
+
+bool TCreature::GererDanger() {
+  TDeclareScope scope("TCreature.GererDanger");
+  TDeplacementManager& dm = *DeplacementManager;
+  if (FEnFuite) {
+    // Running until the attacker gives up; past a minute it is not shaken off, and it fights.
+    if (!InCombat() || CurrentTick() - FFuiteDepuis > kFuiteMaxMs) {
+      FEnFuite = false;
+      dm.Mouvement_Stop();
+      M.Mess(InCombat() ? "Fuite sans effet, combat" : "Fuite terminee, plus en combat");
+      return false;
+    }
+    dm.GestionMouvement(IsInInstance);
+    return true;
+  }
+  if (TachePermanente->GetTache() != tpFarmer || !InCombat() || !HasTarget()) return false;
+  const TCreatureSimple& t = *Target;
+  if (!CibleAEviter(t) || !t.FInCombat || CombatGagnable(t)) return false;
+  M.Mess("Fuite devant " + t.Name + (t.IsElite ? " (elite)" : " (niveau " + std::to_string(t.Level) + ")"));
+  FEnFuite = true;
+  FFuiteDepuis = CurrentTick();
+  dm.NoterDanger(Position, t.Name);
+  dm.GestionMouvement(IsInInstance);
+  return true;
+}
+
+void TCreature::NoterMort() {
+  if (FMortNotee) return;
+  FMortNotee = true;
+  FEnFuite = false;
+  const TTick now = CurrentTick();
+  std::erase_if(FMorts, [now](TTick t) { return now - t >= kFenetreMortsMs; });
+  FMorts.push_back(now);
+  const TInt64Point corpse = DeplacementManager->PositionDuCorps;
+  const TInt64Point where = corpse.X != 0 && corpse.Y != 0 ? corpse : Position;
+  DeplacementManager->NoterDanger(where, HasTarget() ? Target->Name : std::string("inconnu"));
+}
+
+void TCreature::ArreterApresMorts() {
+  const TTick now = CurrentTick();
+  std::erase_if(FMorts, [now](TTick t) { return now - t >= kFenetreMortsMs; });
+  if (static_cast<int32_t>(FMorts.size()) < kMortsAvantArret) return;
+  FMorts.clear();
+  RaisonArret = std::to_string(kMortsAvantArret) + " morts en " + std::to_string(kFenetreMortsMs / 60000) + " minutes";
+  M.Warning("Automatisation arretee pour " + Name + " : " + RaisonArret);
+  DeplacementManager->Mouvement_Stop();
+  SetBotActif(false);
+}
+
+TInt64Point TCreature::PointDeResurrection(const TInt64Point& corpse) const {
+  const TDeplacementManager::TDanger* danger = DeplacementManager->DangerPres(corpse, 6000);
+  if (!danger) return corpse;
+  // Away from the danger; when the danger is the corpse itself, on the side the ghost comes from.
+  double ax = static_cast<double>(corpse.X - danger->Position.X), ay = static_cast<double>(corpse.Y - danger->Position.Y);
+  if (std::hypot(ax, ay) < 300) {
+    ax = static_cast<double>(Position.X - corpse.X);
+    ay = static_cast<double>(Position.Y - corpse.Y);
+  }
+  const double length = std::hypot(ax, ay);
+  if (length < 1) ax = 1, ay = 0;
+  const double scale = 2500 / std::max(length, 1.0);
+  return Int64Point(corpse.X + std::llround(ax * scale), corpse.Y + std::llround(ay * scale));
+}
+
+bool TCreature::PeutSeRelever(const TInt64Point& corpse) const {
+  if (Distance(Position, corpse) >= CONST_DISTANCECORPSPOURREZ) return false;
+  const TDeplacementManager::TDanger* danger = DeplacementManager->DangerPres(corpse, 6000);
+  return !danger || Distance(Position, danger->Position) >= kDistanceDangerResurrection;
+}
