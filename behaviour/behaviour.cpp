@@ -22,6 +22,10 @@ void TCreature::OnFarmTimer() {
 void TCreature::IA() {
   TDeclareScope scope("TTarnix_Form.IA");
   FParentCreatureManager->KMManager->SurveillerLigneDeDiscussion();
+  ChienDeGarde();
+  // A window that cannot be read is not walked in blind.
+  const TInterfaceOrvane* io = FParentCreatureManager->InterfaceOrvane.get();
+  if (!io || !io->ConnexionOrvaneOK) DeplacementManager->Mouvement_Stop();
   if (GererMort()) return;
   if (GererDanger()) return;
   if (ConditionsDeDeciblage()) {

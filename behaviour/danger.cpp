@@ -1,14 +1,17 @@
 // What a character must not fight: it runs from it, remembers where it was beaten, rises away from
-// its killer, and stops when it keeps dying.
+// its killer, and stops when it keeps dying. And the watchdog that starts a character afresh when
+// it makes no progress.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "channel/interfaceorvane_unit.h"
 #include "core/lutils_unit.h"
 #include "core/zones_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/ldebug_unit.h"
 #include "diagnostics/ltrace_unit.h"
+#include "input/keyboardandmousemanager_unit.h"
 #include "navigation/deplacement_unit.h"
 
 bool TCreature::CibleAEviter(const TCreatureSimple& t) const {
@@ -23,6 +26,8 @@ bool TCreature::CombatGagnable(const TCreatureSimple& t) const {
 bool TCreature::GererDanger() {
   TDeclareScope scope("TCreature.GererDanger");
   TDeplacementManager& dm = *DeplacementManager;
+  const TInterfaceOrvane* io = FParentCreatureManager->InterfaceOrvane.get();
+  if (!io || !io->ConnexionOrvaneOK) return false;
   if (FEnFuite) {
     // Running until the attacker gives up; past a minute it is not shaken off, and it fights.
     if (!InCombat() || CurrentTick() - FFuiteDepuis > kFuiteMaxMs) {
@@ -87,4 +92,42 @@ bool TCreature::PeutSeRelever(const TInt64Point& corpse) const {
   if (Distance(Position, corpse) >= CONST_DISTANCECORPSPOURREZ) return false;
   const TDeplacementManager::TDanger* danger = DeplacementManager->DangerPres(corpse, 6000);
   return !danger || Distance(Position, danger->Position) >= kDistanceDangerResurrection;
+}
+
+void TCreature::NoterProgres() {
+  FProgresDepuis = CurrentTick();
+  FProgresPosition = Position;
+  FProgresXP = XP;
+  FProgresArgent = Money;
+  FAssisDepuisProgres = EstAssis;
+}
+
+void TCreature::ChienDeGarde() {
+  const TInterfaceOrvane* io = FParentCreatureManager->InterfaceOrvane.get();
+  // Time while the window cannot be read is not held against the character.
+  if (FProgresDepuis == 0 || !io || !io->ConnexionOrvaneOK) return NoterProgres();
+  const bool reposFini = FAssisDepuisProgres && !EstAssis;
+  if (Distance(Position, FProgresPosition) >= 1500 || XP != FProgresXP || Money != FProgresArgent || reposFini)
+    return NoterProgres();
+  FAssisDepuisProgres = FAssisDepuisProgres || EstAssis;
+  if (CurrentTick() - FProgresDepuis < kSansProgresMs) return;
+  std::string doing = IsDead ? "mort" : InCombat() ? "en combat" : "hors combat";
+  if (HasTarget()) doing += ", cible " + Target->Name;
+  M.Mess("Aucun progres de " + Name + " depuis " + std::to_string(kSansProgresMs / 60000) + " minutes (" + doing +
+         ", position " + std::to_string(Position.X) + " , " + std::to_string(Position.Y) + ") : reinitialisation");
+  Reinitialiser();
+  NoterProgres();
+}
+
+void TCreature::Reinitialiser() {
+  TDeplacementManager& dm = *DeplacementManager;
+  const plat::WindowHandle wow = FParentCreatureManager->WowHandle;
+  // Key-ups of keys already up are harmless: every key the program may have left down is released.
+  dm.IsStopped = false;
+  dm.Mouvement_Stop();
+  SendShiftUp(wow);
+  SendCtrlUp(wow);
+  FEnFuite = false;
+  if (HasTarget()) Deciblage();
+  if (TZone* zone = dm.ZoneManager->CurrentZone()) zone->CurrentPath.reset();
 }

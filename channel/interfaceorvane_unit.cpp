@@ -86,6 +86,12 @@ void TInterfaceOrvane::ReportBadLine() {
 }
 
 void TInterfaceOrvane::JudgeConnection(bool lineGood) {
+  // The verdict weighs the recent lines only: counted since the start, an hour of good lines would
+  // keep a window covered for good judged alive for hours, its model frozen and acted upon.
+  if (CSStatsOK + CSStatsFailed > kLignesJugees) {
+    CSStatsOK /= 2;
+    CSStatsFailed /= 2;
+  }
   // At most 10 failures before any judgement; then alive while there is a good line for two bad.
   if (CSStatsFailed > 10 && static_cast<double>(CSStatsOK) / CSStatsFailed < 0.5) {
     ConnexionOrvaneOK = false;

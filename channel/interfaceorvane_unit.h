@@ -164,6 +164,8 @@ class TInterfaceOrvane {
   std::vector<std::string> Comptes;
   int32_t CSStatsFailed = 0;
   int32_t CSStatsOK = 0;
+  // Past this many lines counted, both counts are halved: the verdict follows the last few seconds.
+  static constexpr int32_t kLignesJugees = 100;
   std::unique_ptr<TListOfString> ChainesDeCaracteresWow;
   std::unique_ptr<TChainesPartiellesManager> ChainesPartiellesManager;
   plat::TBitmap CurBitmap;

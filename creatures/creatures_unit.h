@@ -140,6 +140,13 @@ class TCreature : public TCreatureSimple {
   // A fight with that target that the block says it can win: the target nearly dead while the
   // character is not, or far healthier than the target.
   bool CombatGagnable(const TCreatureSimple& t) const;
+  // The watchdog, at each decision or fishing step: a character whose window can be read makes
+  // progress (experience or money gained, a real move, a rest ended, a bobber found) at least every
+  // kSansProgresMs; else it says once what it was doing and starts afresh (keys released, target
+  // cleared, path rebuilt).
+  void ChienDeGarde();
+  void NoterProgres();
+  static constexpr TTick kSansProgresMs = 5 * 60 * 1000;
   // Why Tarnix itself stopped the character's automation ("" when it did not).
   std::string RaisonArret;
   static constexpr int32_t kMortsAvantArret = 3;
@@ -286,6 +293,11 @@ class TCreature : public TCreatureSimple {
   // The point at which a ghost accepts to rise: near its corpse, away from a danger noted there.
   bool PeutSeRelever(const TInt64Point& corpse) const;
   TInt64Point PointDeResurrection(const TInt64Point& corpse) const;
+  void Reinitialiser();
+  TTick FProgresDepuis = 0;
+  TInt64Point FProgresPosition{0, 0};
+  int32_t FProgresXP = 0, FProgresArgent = 0;
+  bool FAssisDepuisProgres = false;
   bool FMortNotee = false;
   std::vector<TTick> FMorts;
   bool FEnFuite = false;

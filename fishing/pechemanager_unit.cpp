@@ -19,6 +19,7 @@ TPecheManager::~TPecheManager() = default;
 
 void TPecheManager::LocalOnTimer() {
   TDeclareScope scope("TPecheManager.localOnTimer");
+  FParentCreatureManager->Player->ChienDeGarde();
   if (CycleFini) LancerCycle();
   else EtapeSuivante();
 }
@@ -91,6 +92,7 @@ void TPecheManager::BouchonTrouve() {
   TKeyboardAndMouseManager& km = *FParentCreatureManager->KMManager;
   km.RendreSouris();
   FLancersSansBouchon = 0;
+  FParentCreatureManager->Player->NoterProgres();
   ZoneBouchon = km.ResultatRecherchePrecise();
   km.SetMousePos(CONST_WOW_EMPTY_NEUTRAL_POINT);
   if (km.FenetreWowIndisponible()) return FinirCycle();

@@ -19,6 +19,7 @@
 
 #include "app/settings_unit.h"
 #include "app/tarnix_unit.h"
+#include "channel/interfaceorvane_unit.h"
 #include "creatures/creatures_unit.h"
 #include "diagnostics/lcommunicator_unit.h"
 #include "fishing/pechemanager_unit.h"
@@ -141,22 +142,57 @@ std::string TaskName(TTypeTachePermanente t) {
 struct TTracker {
   double LastX = 0, LastY = 0;
   bool Started = false;
+  double IdleStretch = 0, DeadStretch = 0;
 };
 
-void Sample(practice::TPracticeWorld& w, int32_t index, TTracker& t, TCharacterFigures& f, double seconds) {
+// What the program's side says of a character at a sample, for the idle figures.
+enum class TVue {
+  NonSuivi,  // a task that may stand still (clicker, move), or no program at all: idle is not judged
+  Suivi,     // judged from the world
+  Excuse,    // its window cannot be read, or the program stopped its automation and said why
+  Occupe     // its loot or fishing sequence runs
+};
+
+// A character idle or dead this long (minutes) with its window readable breaks the run.
+constexpr double kMaxIdleMinutes = 10;
+
+void Sample(practice::TPracticeWorld& w, int32_t index, TTracker& t, TCharacterFigures& f, double seconds,
+            TVue vue = TVue::NonSuivi) {
   practice::TCharacter& c = *w.Character(index);
   const practice::TUnit& me = w.CharUnit(c);
   const double moved = t.Started ? std::hypot(me.X - t.LastX, me.Y - t.LastY) : 0;
   t.LastX = me.X, t.LastY = me.Y, t.Started = true;
   f.Distance += moved;
   const double minutes = seconds / 60.0;
-  if (me.Dead || c.Ghost) f.MinutesDead += minutes;
-  if (me.Dead && !c.Ghost) return;
+  const bool dead = me.Dead || c.Ghost;
+  const bool judged = vue == TVue::Suivi || vue == TVue::Occupe;
+  t.DeadStretch = dead && judged ? t.DeadStretch + minutes : 0;
+  if (dead) f.MinutesDead += minutes;
   const bool keys = c.Forward || c.Backward;
-  if (c.LastCombatAt != 0 && w.Now() - c.LastCombatAt < 2000) f.MinutesFighting += minutes;
-  else if (c.Sitting) f.MinutesResting += minutes;
-  if (keys && moved > 0) f.MinutesWalking += minutes;
-  if (keys && moved == 0) f.MinutesStuck += minutes;
+  const bool fighting = c.LastCombatAt != 0 && w.Now() - c.LastCombatAt < 2000;
+  if (!(me.Dead && !c.Ghost)) {
+    if (fighting) f.MinutesFighting += minutes;
+    else if (c.Sitting) f.MinutesResting += minutes;
+    if (keys && moved > 0) f.MinutesWalking += minutes;
+    if (keys && moved == 0) f.MinutesStuck += minutes;
+  }
+  const bool active = dead || (keys && moved > 0) || fighting || c.Sitting || c.Bobber.Active || c.Casting.has_value() ||
+                      vue == TVue::Occupe;
+  if (vue == TVue::Suivi && !active) {
+    f.MinutesIdle += minutes;
+    t.IdleStretch += minutes;
+    f.LongestIdleMinutes = std::max(f.LongestIdleMinutes, t.IdleStretch);
+  } else {
+    t.IdleStretch = 0;
+  }
+}
+
+// A character judged idle or dead for longer than allowed, or "".
+std::string TooLongIdle(const TTracker& t, int32_t index, double elapsedMinutes) {
+  if (t.IdleStretch <= kMaxIdleMinutes && t.DeadStretch <= kMaxIdleMinutes) return "";
+  return "character " + std::to_string(index) + " has been " + (t.DeadStretch > kMaxIdleMinutes ? "dead" : "idle") +
+         " for more than " + std::to_string(static_cast<int>(kMaxIdleMinutes)) + " minutes at minute " +
+         std::to_string(static_cast<int64_t>(elapsedMinutes));
 }
 
 // The world invariants a run must keep; the first one broken, or "".
@@ -409,8 +445,15 @@ class TRunWatch {
         FEvents(w, chars, eventsFile, FLedger),
         FStart(w.Now()) {}
   // After each virtual stretch of `seconds`: samples, then the first invariant broken (or "").
-  std::string Sample(practice::TPracticeWorld& w, double seconds, TSimFigures& f) {
-    for (size_t k = 0; k < FChars.size(); ++k) simrun::Sample(w, FChars[k], FTrackers[k], FLive[k], seconds);
+  // vue: what the program's side says of a character (nothing: idle is not judged).
+  std::string Sample(practice::TPracticeWorld& w, double seconds, TSimFigures& f,
+                     const std::function<TVue(int32_t)>& vue = nullptr) {
+    std::string idle;
+    for (size_t k = 0; k < FChars.size(); ++k) {
+      simrun::Sample(w, FChars[k], FTrackers[k], FLive[k], seconds, vue ? vue(FChars[k]) : TVue::NonSuivi);
+      if (idle.empty()) idle = TooLongIdle(FTrackers[k], FChars[k], static_cast<double>(Elapsed(w)) / 60000.0);
+    }
+    if (!idle.empty()) return idle;
     if (f.MemoryAfterFirstHourKb == 0 && w.Now() - FStart >= 3600 * 1000) f.MemoryAfterFirstHourKb = ResidentMemoryKb();
     const std::string broken = BrokenInvariant(w, FChars);
     return broken.empty() ? FLedger.Check(w) : broken;
@@ -552,6 +595,17 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
   faulty.SetGameWindows(gameWindows);
   for (sim::TFaultKind k : o.Faults) faulty.SetFault(k, o.FaultRate);
   TRunWatch watch(world, p.Characters, o.EventsFile);
+  const auto vue = [&](int32_t character) {
+    const TCreatureManager* cm = ManagerOf(desktop, character);
+    if (!cm) return TVue::NonSuivi;
+    const TCreature& pl = *cm->Player;
+    const TTypeTachePermanente task = pl.TachePermanente->GetTache();
+    if (task != tpFarmer && task != tpPecher && task != tpAssisterJoueur) return TVue::NonSuivi;
+    if (!pl.BotActif()) return pl.RaisonArret.empty() ? TVue::NonSuivi : TVue::Excuse;
+    if (!cm->InterfaceOrvane || !cm->InterfaceOrvane->ConnexionOrvaneOK) return TVue::Excuse;
+    const bool fishing = cm->PecheManager && !cm->PecheManager->CycleFini;
+    return fishing || !cm->KMManager->LootPhase.empty() ? TVue::Occupe : TVue::Suivi;
+  };
   while (watch.Elapsed(world) < o.DurationMs && f.Broken.empty()) {
     const uint64_t step = std::min<uint64_t>(1000, o.DurationMs - watch.Elapsed(world));
     sim.RunFor(step);
@@ -559,7 +613,7 @@ void Run(const TSimOptions& o, TPrepared& p, TSimFigures& f) {
     // game goes on all the same.
     if (std::none_of(gameWindows.begin(), gameWindows.end(), [&](plat::WindowHandle h) { return sim.Window(h) && sim.Window(h)->Alive; }))
       world.AdvanceTo(sim.Now());
-    f.Broken = watch.Sample(world, static_cast<double>(step) / 1000.0, f);
+    f.Broken = watch.Sample(world, static_cast<double>(step) / 1000.0, f, vue);
     if (f.Broken.empty()) f.Broken = witness.Check();
     // What every reader has taken in is forgotten, so that memory stays flat over a long run.
     if (f.Broken.empty()) faulty.DropInputs(faulty.InputsDropped() + faulty.Inputs().size());
@@ -749,7 +803,8 @@ void Report(TReportWriter& w, const TSimFigures& f) {
     const std::pair<const char*, double> minutes[] = {
         {"MinutesDead", c.MinutesDead},         {"MinutesResting", c.MinutesResting},
         {"MinutesFighting", c.MinutesFighting}, {"MinutesWalking", c.MinutesWalking},
-        {"MinutesStuck", c.MinutesStuck},       {"Distance", c.Distance}};
+        {"MinutesStuck", c.MinutesStuck},       {"MinutesIdle", c.MinutesIdle},
+        {"LongestIdleMinutes", c.LongestIdleMinutes}, {"Distance", c.Distance}};
     for (const auto& [name, v] : minutes) w.Decimal(name, v);
     w.End();
   }

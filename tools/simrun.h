@@ -53,6 +53,9 @@ struct TCharacterFigures {
   int64_t FishCaught = 0, FishMissed = 0, FishCasts = 0;
   int64_t Casts = 0, CastsFailed = 0, ChatCommands = 0, NotUnderstood = 0, ItemsUsed = 0;
   double MinutesDead = 0, MinutesResting = 0, MinutesFighting = 0, MinutesWalking = 0, MinutesStuck = 0;
+  // Neither walking, fighting, resting, looting, fishing, casting nor dead, while its window could
+  // be read and its automation was on; and the longest such stretch.
+  double MinutesIdle = 0, LongestIdleMinutes = 0;
   double Distance = 0;
 };
 

@@ -182,10 +182,14 @@ void TFaultyPlatform::MaybeStrikeWindow() {
   }
   if (w != 0 && Roll(TFaultKind::Move)) {
     const plat::TPoint at = FSim.Windows().ClientToScreen(w, {0, 0});
+    FMovedFrom.emplace(w, at);
     FSim.MoveClientTo(w, {at.X + 24, at.Y + 24});
     Record(TFaultKind::Move, w, "moved by 24, 24");
-    FSim.At(back, [this, w, at] {
-      if (FSim.Window(w) && FInner.Windows().IsWindow(w)) FSim.MoveClientTo(w, at);
+    FSim.At(back, [this, w] {
+      const auto from = FMovedFrom.find(w);
+      if (from == FMovedFrom.end()) return;  // back already with an earlier move's return
+      if (FSim.Window(w) && FInner.Windows().IsWindow(w)) FSim.MoveClientTo(w, from->second);
+      FMovedFrom.erase(from);
     });
   }
   if (w != 0 && !FInner.Windows().IsIconic(w) && Roll(TFaultKind::Minimize)) {

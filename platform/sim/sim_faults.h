@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -198,6 +199,9 @@ class TFaultyPlatform final : public plat::IPlatform,
   bool FAskedClipboardSet = false;
   int64_t FStalePastes = 0;
   std::vector<WindowHandle> FCovers;
+  // Where each window moved by a fault stood before the first move that has not come back yet: a
+  // second move meanwhile must not leave it moved for good when the first comes back.
+  std::map<WindowHandle, plat::TPoint> FMovedFrom;
   bool FStriking = false;
   std::vector<WindowHandle> FAlive;  // MaybeStrikeWindow's list of game windows still open
 };

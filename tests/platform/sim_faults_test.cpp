@@ -2,6 +2,7 @@
 // sequences and their tests rely on.
 #include <gtest/gtest.h>
 
+#include "platform/sim/sim_faults.h"
 #include "platform/sim/sim_platform.h"
 
 namespace {
@@ -85,6 +86,34 @@ TEST(SimFaults, AnUnreadableCursorComesBackAsNoHandle) {
   EXPECT_EQ(plat::Mouse().CurrentCursor(), 0u);
   sim.SetCursorUnreadable(false);
   EXPECT_EQ(plat::Mouse().CurrentCursor(), sim.DefaultCursor());
+}
+
+}  // namespace
+
+namespace {
+
+// A window moved by a fault comes back where it stood, also when a second move struck it before
+// the first one's return (it used to stay moved for good, over its neighbour's block).
+TEST(SimFaults, AWindowMovedTwiceComesBackWhereItStoodBeforeTheFirstMove) {
+  sim::SimPlatform sim;
+  plat::PlatformGuard simGuard(sim);
+  const auto w = sim.CreateWindow("World of Warcraft", plat::RectFromBounds(100, 100, 200, 100));
+  const TPoint home = sim.Windows().ClientToScreen(w, {0, 0});
+  sim::TFaultyPlatform faulty(sim, sim, 7);
+  plat::PlatformGuard guard(faulty);
+  faulty.SetGameWindows({w});
+  faulty.SetFault(sim::TFaultKind::Move, 1.0);
+  plat::Windows().SendKeyMessage(w, plat::WM_KEYDOWN_, 'Z', 0);
+  EXPECT_EQ(sim.Windows().ClientToScreen(w, {0, 0}), (TPoint{home.X + 24, home.Y + 24}));
+  sim.RunFor(2000);
+  plat::Windows().SendKeyMessage(w, plat::WM_KEYUP_, 'Z', 0);
+  EXPECT_EQ(sim.Windows().ClientToScreen(w, {0, 0}), (TPoint{home.X + 48, home.Y + 48}));
+  faulty.SetFault(sim::TFaultKind::Move, 0);
+  sim.RunFor(3500);  // the first move's return
+  EXPECT_EQ(sim.Windows().ClientToScreen(w, {0, 0}), home);
+  sim.RunFor(2500);  // the second's finds it back already
+  EXPECT_EQ(sim.Windows().ClientToScreen(w, {0, 0}), home);
+  EXPECT_EQ(faulty.Faults().size(), 2u);
 }
 
 }  // namespace
