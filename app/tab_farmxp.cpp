@@ -192,7 +192,10 @@ void TFarmXPTab::MettreAJourLaCouleurActivationDesBots() {
       continue;
     }
     BotPanel[at]->SetColor(cm->Player->BotActif() ? clBlue : CLORANGECLAIR);
-    BotButton[at]->SetCaption(cm->Player->Name);
+    // Stopped by the program itself: the button says why until the automation is switched on again.
+    const std::string& why = cm->Player->RaisonArret;
+    BotButton[at]->SetCaption(why.empty() || cm->Player->BotActif() ? cm->Player->Name
+                                                                    : cm->Player->Name + " (arret : " + why + ")");
   }
 }
 

@@ -125,7 +125,8 @@ void TKeyboardAndMouseManager::SurveillerLigneDeDiscussion() {
                      (now.Incante && !was.Incante);
   FEffets = std::move(now);
   if (effet) FCommandesSansEffet = 0;
-  else if (FCommandesSansEffet >= kCommandesSansEffet) BasculerLigneDeDiscussion("Commandes sans effet");
+  else if (FCommandesSansEffet >= (p.InCombat() ? kCommandesSansEffetEnCombat : kCommandesSansEffet))
+    BasculerLigneDeDiscussion("Commandes sans effet");
 }
 
 void TKeyboardAndMouseManager::SendNourrirFamilier() {

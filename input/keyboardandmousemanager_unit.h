@@ -46,9 +46,11 @@ class TKeyboardAndMouseManager {
   // every later command then opens it instead of sending what it typed, and nothing takes effect.
   // The block does not show the chat line, so it is judged by effect: after kCommandesSansEffet
   // commands in a row with no sign of any (a move, a cast, power, buffs, target or seat changed,
-  // health rose), one Enter; if that was wrong, as many more commands without effect undo it.
+  // health rose), one Enter; if that was wrong, as many more commands without effect undo it. In
+  // combat it is judged sooner: a caster whose spells go nowhere is beaten in seconds.
   void SurveillerLigneDeDiscussion();
   static constexpr int32_t kCommandesSansEffet = 8;
+  static constexpr int32_t kCommandesSansEffetEnCombat = 4;
   void SendNourrirFamilier();
   void ToggleMap();
   // Tab to the nearest enemy; the target record is then awaited.
