@@ -41,7 +41,9 @@ bool TCreature::GererDanger() {
   }
   if (TachePermanente->GetTache() != tpFarmer || !InCombat() || !HasTarget()) return false;
   const TCreatureSimple& t = *Target;
-  if (!CibleAEviter(t) || !t.FInCombat || CombatGagnable(t)) return false;
+  // Any fight that is being lost badly is run from too: nearly dead against a healthy creature.
+  const bool perdu = HealthRatio() < 0.3 && t.HealthRatio() > HealthRatio() + 0.3;
+  if (!(CibleAEviter(t) || perdu) || !t.FInCombat || CombatGagnable(t)) return false;
   M.Mess("Fuite devant " + t.Name + (t.IsElite ? " (elite)" : " (niveau " + std::to_string(t.Level) + ")"));
   FEnFuite = true;
   FFuiteDepuis = CurrentTick();

@@ -142,9 +142,20 @@ void TDeplacementManager::MoveStraightTo(int64_t DestX, int64_t DestY) {
   } else {
     BougeADeCount = 1;
     FPasSansBouger = 0;
-    Orientation = CalculerOrientation(OldPosition.X, OldPosition.Y, p.X, p.Y);
+    const int32_t heading = CalculerOrientation(OldPosition.X, OldPosition.Y, p.X, p.Y);
+    // A turn asked for at the last step that left the heading as it was: the turn keys went
+    // nowhere (a chat line left open takes them, while a forward key already down runs on).
+    if (FVirageDemande) FViragesSansEffet = std::abs(AngleBeetween(Orientation, heading)) < 5 ? FViragesSansEffet + 1 : 0;
+    Orientation = heading;
     OldPosition = p;
-    TurnTo(CalculerOrientation(p.X, p.Y, DestX, DestY));
+    const int32_t wanted = CalculerOrientation(p.X, p.Y, DestX, DestY);
+    FVirageDemande = std::abs(AngleBeetween(Orientation, wanted)) >= kVirageVerifie;
+    if (FViragesSansEffet >= kViragesAvantLigneOuverte) {
+      FViragesSansEffet = 0;
+      TCreatureManager* cm = FParentCreature->ParentCreatureManager();
+      if (cm && cm->KMManager) cm->KMManager->BasculerLigneDeDiscussion("Virages sans effet");
+    }
+    TurnTo(wanted);
   }
   OldPosition = p;
 }

@@ -113,6 +113,12 @@ class TDeplacementManager {
   // may have been left open by a lost Enter (keys then type into it, and nothing moves): one Enter
   // closes it. If it was not open, the next stretch of as many still steps opens and closes it again.
   int32_t FPasSansBouger = 0;
+  // Turns of at least kVirageVerifie degrees asked for, in a row, after which the heading had not
+  // changed: the same sign of a chat line left open, for a character already running.
+  bool FVirageDemande = false;
+  int32_t FViragesSansEffet = 0;
+  static constexpr int32_t kVirageVerifie = 20;
+  static constexpr int32_t kViragesAvantLigneOuverte = 6;
 
  public:
   static constexpr int32_t kPasAvantLigneOuverte = 15;
