@@ -369,3 +369,85 @@ TEST_F(FarmWorldTest, AnAttackerFromBehindIsFoundAndFought) {
   EXPECT_EQ(Figure(out, "Deaths", 3), 0) << out;
   EXPECT_NE(ReadAll(trace).find("En combat sans cible : recherche de l'agresseur"), std::string::npos);
 }
+
+namespace {
+
+// The scenario with its elite moved onto the warlock's farm loop, between two of its points, as a
+// new user placing creatures might; written in the test's folder.
+fs::path ScenarioWithEliteOnTheLoop(const fs::path& dir) {
+  std::string text = ReadAll(kScenario);
+  const std::string home = "nom=Gardien kolkar\nniveau=14\nvie=900\ndegats=30\nelite=1\nreapparition=120000\nx=509500\ny=477000";
+  const size_t at = text.find(home);
+  if (at == std::string::npos) return {};
+  text.replace(at, home.size(),
+               "nom=Gardien kolkar\nniveau=14\nvie=900\ndegats=30\nelite=1\nreapparition=120000\nx=532800\ny=474700");
+  const fs::path path = dir / "elite-on-the-loop.ini";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+}  // namespace
+
+// Before: beaten to death by the elite, risen beside it, beaten again, 60 to 100 times in two hours.
+// Now it runs from it, its cycle turns round before that stretch, and a ghost rises away from it:
+// few deaths, and most of the kills of the same world without the elite there (or, failing that,
+// its automation stopped, with its reason in the trace).
+TEST_F(FarmWorldTest, AnEliteOnTheFarmLoopIsRunFromAndWalkedRound) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "two-hour runs: native build only";
+#endif
+  const fs::path elite = ScenarioWithEliteOnTheLoop(FDir);
+  ASSERT_FALSE(elite.empty()) << "the elite's section of the scenario changed";
+  for (const char* ch : {"1", "3"}) {  // the warlock, the mage
+    SCOPED_TRACE(ch);
+    std::string without, with;
+    ASSERT_EQ(Run({"--data", kData, "--characters", ch, "--hours", "2", "--json"}, without), 0);
+    const fs::path trace = FDir / "trace.txt";
+    const fs::path events = FDir / "events.txt";
+    ASSERT_EQ(Run({"--data", kData, "--scenario", elite.string(), "--characters", ch, "--hours", "2", "--json",
+                   "--trace", trace.string(), "--events", events.string()},
+                  with),
+              0);
+    const int index = std::stoi(ch);
+    EXPECT_GT(Lines(ReadAll(events)).size(), 0u);
+    const std::string log = ReadAll(events);
+    EXPECT_NE(log.find(" aggro Gardien kolkar"), std::string::npos) << "the elite never came near: the test shows nothing";
+    EXPECT_LE(Figure(with, "Deaths", index), 3) << with;
+    const bool stopped = ReadAll(trace).find("Automatisation arretee pour") != std::string::npos;
+    EXPECT_TRUE(Figure(with, "Kills", index) >= 0.5 * Figure(without, "Kills", index) || stopped) << with << without;
+    std::printf("[ figures  ] character %s, elite on the loop: kills %.0f (%.0f without it), deaths %.0f\n", ch,
+                Figure(with, "Kills", index), Figure(without, "Kills", index), Figure(with, "Deaths", index));
+  }
+}
+
+// Each kind of desktop fault at 0.002 for an hour of four characters (farm, farm, farm, fish): the
+// play it costs stays small against the same seed without faults, and no character stays idle.
+TEST_F(FarmWorldTest, EachKindOfDesktopFaultCostsLittlePlay) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "hour-long runs: native build only";
+#endif
+  const std::vector<std::string> common = {"--data", kData, "--characters", "1,2,3,4", "--task", "1=farm",
+                                           "--task", "2=farm", "--task", "3=farm", "--task", "4=fish",
+                                           "--hours", "1", "--seed", "3", "--json"};
+  std::string clean;
+  ASSERT_EQ(Run(common, clean), 0);
+  for (const std::string kind :
+       {"foreground", "clipboard", "key", "click", "pixel", "cover", "move", "minimise", "datagram", "write"}) {
+    SCOPED_TRACE(kind);
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--faults", kind, "--fault-rate", "0.002"});
+    std::string out;
+    ASSERT_EQ(Run(args, out), 0);
+    if (kind != "write") {
+      EXPECT_GT(Figure(out, kind), 0) << "never struck";
+    }
+    for (int ch = 1; ch <= 4; ++ch) {
+      SCOPED_TRACE(ch);
+      const double play = Figure(out, "Kills", ch) + Figure(out, "FishCaught", ch);
+      const double cleanPlay = Figure(clean, "Kills", ch) + Figure(clean, "FishCaught", ch);
+      EXPECT_GE(play, 0.8 * cleanPlay) << out;
+      EXPECT_LE(Figure(out, "Deaths", ch), Figure(clean, "Deaths", ch) + 1) << out;
+      EXPECT_LE(Figure(out, "LongestIdleMinutes", ch), 5) << out;
+    }
+  }
+}
