@@ -69,10 +69,15 @@ void TCreature::ArreterApresMorts() {
   std::erase_if(FMorts, [now](TTick t) { return now - t >= kFenetreMortsMs; });
   if (static_cast<int32_t>(FMorts.size()) < kMortsAvantArret) return;
   FMorts.clear();
-  RaisonArret = std::to_string(kMortsAvantArret) + " morts en " + std::to_string(kFenetreMortsMs / 60000) + " minutes";
-  M.Warning("Automatisation arretee pour " + Name + " : " + RaisonArret);
+  ArreterAutomatisation(std::to_string(kMortsAvantArret) + " morts en " + std::to_string(kFenetreMortsMs / 60000) +
+                        " minutes");
+}
+
+void TCreature::ArreterAutomatisation(const std::string& why) {
+  M.Warning("Automatisation arretee pour " + Name + " : " + why);
   DeplacementManager->Mouvement_Stop();
   SetBotActif(false);
+  RaisonArret = why;  // after SetBotActif, which clears it
 }
 
 TInt64Point TCreature::PointDeResurrection(const TInt64Point& corpse) const {
@@ -113,6 +118,11 @@ void TCreature::ChienDeGarde() {
     return NoterProgres();
   FAssisDepuisProgres = FAssisDepuisProgres || EstAssis;
   if (CurrentTick() - FProgresDepuis < kSansProgresMs) return;
+  // Farming with no farm cycle for its level (it has outgrown the zone's): starting afresh would
+  // change nothing, so it stops and says why.
+  const TZone* zone = DeplacementManager->ZoneManager->CurrentZone();
+  if (TachePermanente->GetTache() == tpFarmer && zone && zone->CycleFarm && zone->CycleFarm->Count() == 0)
+    return ArreterAutomatisation("aucun cycle de farm pour le niveau " + std::to_string(GetLevel()));
   std::string doing = IsDead ? "mort" : InCombat() ? "en combat" : "hors combat";
   if (HasTarget()) doing += ", cible " + Target->Name;
   M.Mess("Aucun progres de " + Name + " depuis " + std::to_string(kSansProgresMs / 60000) + " minutes (" + doing +

@@ -290,6 +290,8 @@ class TCreature : public TCreatureSimple {
   // Death: noted once per death, where and to what; the stop after too many in a row.
   void NoterMort();
   void ArreterApresMorts();
+  // Stops the character's automation, says why in the trace and keeps the reason for its button.
+  void ArreterAutomatisation(const std::string& why);
   // The point at which a ghost accepts to rise: near its corpse, away from a danger noted there.
   bool PeutSeRelever(const TInt64Point& corpse) const;
   TInt64Point PointDeResurrection(const TInt64Point& corpse) const;

@@ -129,4 +129,51 @@ TEST_F(RecoveryTest, LostReleaseAndResurrectionClicksAreClickedAgain) {
   p->SetBotActif(false);
 }
 
+// A character that keeps dying stops: after its third death within 15 minutes, once risen, its
+// automation is off, the trace says why and its button shows it; the other characters are not
+// touched (there are none here to touch).
+TEST_F(RecoveryTest, ThreeDeathsWithinFifteenMinutesStopTheCharacter) {
+  constexpr int32_t kWarlock = 1;
+  TCreature* p = Start(kWarlock);
+  ASSERT_TRUE(p);
+  practice::TCharacter& c = *world.Character(kWarlock);
+  practice::TUnit& me = world.CharUnit(c);
+  const uint64_t start = Sim().Now();
+  for (int death = 1; death <= 3; ++death) {
+    SCOPED_TRACE(death);
+    Sim().RunFor(5000);
+    EXPECT_TRUE(p->BotActif());
+    me.Dead = true;
+    me.Health = 0;
+    c.Forward = c.Backward = c.Left = c.Right = false;
+    c.CorpseX = me.X, c.CorpseY = me.Y;
+    for (int step = 0; step < 1500 && (me.Dead || c.Ghost); ++step) Sim().RunFor(200);
+    ASSERT_FALSE(me.Dead) << "never rose again";
+  }
+  EXPECT_LT(Sim().Now() - start, 15u * 60 * 1000);
+  Sim().RunFor(2000);
+  EXPECT_FALSE(p->BotActif());
+  EXPECT_EQ(p->RaisonArret, "3 morts en 15 minutes");
+  const auto lines = TraceLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Automatisation arretee pour Grokmar : 3 morts en 15 minutes"), 1);
+  EXPECT_EQ(form->FarmXP().BotButton[1]->Caption(), "Grokmar (arret : 3 morts en 15 minutes)");
+  // Switched on again by the user, it plays and the button is its own again.
+  p->SetBotActif(true);
+  EXPECT_TRUE(p->RaisonArret.empty());
+}
+
+// A character that has outgrown every farm cycle of its zone has nowhere to farm: after five minutes
+// without progress it stops and says why, instead of standing there pressing Tab for hours.
+TEST_F(RecoveryTest, AFarmerWithNoCycleForItsLevelStopsAndSaysWhy) {
+  constexpr int32_t kWarlock = 1;
+  world.CharUnit(*world.Character(kWarlock)).Level = 40;
+  TCreature* p = Start(kWarlock);
+  ASSERT_TRUE(p);
+  Sim().RunFor(4 * 60 * 1000);
+  EXPECT_TRUE(p->BotActif()) << "not before five minutes";
+  Sim().RunFor(2 * 60 * 1000);
+  EXPECT_FALSE(p->BotActif());
+  EXPECT_EQ(p->RaisonArret, "aucun cycle de farm pour le niveau 40");
+}
+
 }  // namespace
