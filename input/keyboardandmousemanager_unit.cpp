@@ -83,8 +83,9 @@ void TKeyboardAndMouseManager::SetMousePos(plat::TPoint APoint) { plat::Mouse().
 void TKeyboardAndMouseManager::SendInConsole(const std::string& AText) {
   const plat::WindowHandle w = WowHandle();
   // A clipboard that another program holds open keeps its old content: pasting it would type that
-  // text (the previous command, or the user's own) into the game's chat line. The command is dropped.
-  // A program holding the clipboard open usually lets go within a few milliseconds.
+  // text (the previous command, or the user's own) into the game's chat line. Nothing is typed until
+  // the text is on it; a program holding it usually lets go within milliseconds, so it is tried
+  // again, and only after that is the command dropped.
   constexpr int kEssais = 5;
   int essai = 1;
   while (!plat::Clipboard().SetText(AText)) {

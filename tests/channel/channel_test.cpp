@@ -264,6 +264,23 @@ TEST_F(ChannelTest, AcquisitionRunsEveryTwoHundredMillisecondsAndNoticesACovered
   EXPECT_EQ(io->CSStatsOK, before);
 }
 
+// The verdict follows the last few seconds, not everything since the start: after ten minutes of
+// good lines (30 000), a block covered for good is still judged lost within seconds (counted since
+// the start, it took 60 000 bad lines, twenty minutes of acting on a frozen model).
+TEST_F(ChannelTest, AfterLongGoodPlayACoveredBlockIsStillJudgedLostWithinSeconds) {
+  Open(1024, 768);
+  for (int line = 1; line <= 12; ++line) PaintLine(Sim(), window, line, MakeLine(1, 1, {1, 2, 3}));
+  Sim().RunFor(10 * 60 * 1000);
+  ASSERT_TRUE(io->ConnexionOrvaneOK);
+  const auto cover = Sim().CreateWindow("Bloc-notes", plat::RectFromBounds(0, 0, 1200, 300));
+  Sim().Window(cover)->Client.Fill(plat::RGBColor(255, 255, 255));
+  Sim().RunFor(3000);
+  EXPECT_FALSE(io->ConnexionOrvaneOK);
+  Sim().CloseWindow(cover);
+  Sim().RunFor(200);
+  EXPECT_TRUE(io->ConnexionOrvaneOK);
+}
+
 // --- The string table ---------------------------------------------------------------------------
 
 class StringTableTest : public ChannelTest {
