@@ -120,8 +120,7 @@ bool TDeplacementManager::EstTresProcheDe(int64_t X, int64_t Y, int64_t DestX, i
 void TDeplacementManager::BougeADe() {
   if (++FPasSansBouger >= kPasAvantLigneOuverte) {
     FPasSansBouger = 0;
-    TCreatureManager* cm = FParentCreature->ParentCreatureManager();
-    if (cm && cm->KMManager) cm->KMManager->BasculerLigneDeDiscussion("Aucun mouvement malgré les touches");
+    BasculerLigneDeDiscussion("Aucun mouvement malgré les touches");
   }
   Mouvement_MoveForward();
   ++BougeADeCount;
@@ -152,8 +151,7 @@ void TDeplacementManager::MoveStraightTo(int64_t DestX, int64_t DestY) {
     FVirageDemande = std::abs(AngleBeetween(Orientation, wanted)) >= kVirageVerifie;
     if (FViragesSansEffet >= kViragesAvantLigneOuverte) {
       FViragesSansEffet = 0;
-      TCreatureManager* cm = FParentCreature->ParentCreatureManager();
-      if (cm && cm->KMManager) cm->KMManager->BasculerLigneDeDiscussion("Virages sans effet");
+      BasculerLigneDeDiscussion("Virages sans effet");
     }
     TurnTo(wanted);
   }
@@ -200,6 +198,11 @@ void TDeplacementManager::MoveTo(int64_t DestX, int64_t DestY) {
 void TDeplacementManager::ToggleMap() {
   TCreatureManager* cm = FParentCreature->ParentCreatureManager();
   if (cm && cm->KMManager) cm->KMManager->ToggleMap();
+}
+
+void TDeplacementManager::BasculerLigneDeDiscussion(const char* Why) {
+  TCreatureManager* cm = FParentCreature->ParentCreatureManager();
+  if (cm && cm->KMManager) cm->KMManager->BasculerLigneDeDiscussion(Why);
 }
 
 void TDeplacementManager::GestionMouvement(bool InInstance) {
@@ -261,7 +264,7 @@ void TDeplacementManager::NoterDanger(const TInt64Point& Where, const std::strin
       d.Until = until;
       known = true;
     }
-  if (!known) Dangers.push_back(TDanger{Where, until, Nom});
+  if (!known) Dangers.push_back(TDanger{Where, until});
   M.Mess("Danger : " + Nom + " en " + std::to_string(Where.X) + " , " + std::to_string(Where.Y) +
          ", le cycle de farm l'evite pour un temps");
   // Heading for it: back the way it came, the stretch behind was walked safely.
@@ -272,9 +275,8 @@ void TDeplacementManager::NoterDanger(const TInt64Point& Where, const std::strin
   if (index < 0 || index >= zone->CycleFarm->Count()) return;
   const TGraphSommet* heading = zone->CycleFarm->Point(index);
   if (!TronconDangereux(from, Int64Point(heading->X, heading->Y))) return;
-  const int32_t n = zone->CycleFarm->Count();
   SensDuCycle = -SensDuCycle;
-  zone->SetCycleFarmCurrentIndex(((index + SensDuCycle) % n + n) % n);
+  zone->SetCycleFarmCurrentIndex(IndexDansLeCycle(index, SensDuCycle, zone->CycleFarm->Count()));
   zone->CurrentPath.reset();
 }
 
@@ -308,7 +310,7 @@ void TDeplacementManager::AvancerDansLeCycle(TZone& zone, const TInt64Point& Fro
   const TCycle& cycle = *zone.CycleFarm;
   const int32_t n = cycle.Count();
   const int32_t here = zone.GetCycleFarmCurrentIndex();
-  auto step = [&](int32_t sens) { return ((here + sens) % n + n) % n; };
+  auto step = [&](int32_t sens) { return IndexDansLeCycle(here, sens, n); };
   auto safe = [&](int32_t index) {
     const TGraphSommet* pt = cycle.Point(index);
     return !TronconDangereux(From, Int64Point(pt->X, pt->Y));

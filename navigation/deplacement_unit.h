@@ -67,11 +67,11 @@ class TDeplacementManager {
   struct TDanger {
     TInt64Point Position;
     uint64_t Until = 0;
-    std::string Nom;
   };
   static constexpr int64_t kRayonDanger = 3000;
   static constexpr uint64_t kDureeDangerMs = 10 * 60 * 1000;
-  // Notes the danger and turns the farm cycle round, so that the character walks back the way it came.
+  // Notes the danger (said in the trace with its name) and turns the farm cycle round when the
+  // character was heading for it, so that it walks back the way it came.
   void NoterDanger(const TInt64Point& Where, const std::string& Nom);
   // The nearest danger still remembered within Range of the point, or nullptr.
   const TDanger* DangerPres(const TInt64Point& Where, double Range) const;
@@ -101,6 +101,12 @@ class TDeplacementManager {
   // Nothing to walk to this step: keys released, said once until there is a way again.
   void NoWay(const char* Why);
   void ToggleMap();
+  // One Enter through the window's input manager: see TKeyboardAndMouseManager::BasculerLigneDeDiscussion.
+  void BasculerLigneDeDiscussion(const char* Why);
+  // The index of the cycle's point Step places from Index, going round.
+  static int32_t IndexDansLeCycle(int32_t Index, int32_t Step, int32_t Count) {
+    return ((Index + Step) % Count + Count) % Count;
+  }
   // The next point of the farm cycle in the way it is walked, turning round (or staying) before a
   // stretch with a danger on it.
   void AvancerDansLeCycle(TZone& zone, const TInt64Point& From);

@@ -4,8 +4,8 @@
 // practice game window.
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 
 #include "app/tarnix_unit.h"
 #include "creatures/creatures_unit.h"
@@ -57,6 +57,7 @@ struct TPerte {
   const char* What;
   int32_t Ch;
   void (*Lose)(practice::TCharacter&);
+  // The state the loss left put right, where it can be seen at the end (nullptr: only the play).
   bool (*Mended)(const practice::TCharacter&);
 };
 const TPerte kPertes[] = {
@@ -67,8 +68,8 @@ const TPerte kPertes[] = {
     {"Enter of a chat command, mage", 3, [](practice::TCharacter& c) { c.ChatOpen = true; },
      [](const practice::TCharacter& c) { return !c.ChatOpen; }},
     // The key-up of the forward key: the character runs on while the program believes it stopped.
-    {"key-up of the forward key", 1, [](practice::TCharacter& c) { c.Forward = true; },
-     [](const practice::TCharacter&) { return true; }},
+    // (The forward key is down again whenever the character walks: only its play can tell.)
+    {"key-up of the forward key", 1, [](practice::TCharacter& c) { c.Forward = true; }, nullptr},
     // The key-up of Shift after a shift-click: the game believes it still held.
     {"key-up of Shift", 3, [](practice::TCharacter& c) { c.Shift = true; },
      [](const practice::TCharacter& c) { return !c.Shift; }},
@@ -86,7 +87,9 @@ TEST_P(LostKeyTest, TheCharacterComesBackToPlay) {
   k.Lose(c);
   const uint64_t lost = Sim().Now();
   Sim().RunFor(8 * 60 * 1000);
-  EXPECT_TRUE(k.Mended(c));
+  if (k.Mended) {
+    EXPECT_TRUE(k.Mended(c));
+  }
   EXPECT_GE(Count("kill", k.Ch, lost), 3);
   EXPECT_EQ(Count("death", k.Ch, lost), 0);
   p->SetBotActif(false);
